@@ -1,0 +1,126 @@
+// frmColor, the main window: its controls and menus, the colour state it owns, and
+// every handler and procedure of the program's main window. The handlers are defined
+// in the folder of the subsystem they belong to (app/ the window, start-up, shut-down
+// and the update cycle; input/ the system colours and the clipboard; sample/ the
+// sample text; palette/ ColToPal; favorites/ the favourites), so a reader finds a
+// handler by its subsystem while this class stays the one owner of the state.
+//
+// Members keep the program's own names. Everything is public: the palette window and
+// the deletion dialog reach these members directly, and so do the tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "forms/controls.h"
+
+class frmPal;
+class frmDel;
+
+class frmColor : public forms::Form {
+public:
+    frmColor();
+    ~frmColor() override;
+
+    // ---- controls, in creation (tab) order ----
+    forms::Frame fraLook;
+    forms::TextBox txtLook;
+    forms::Frame fraSel;
+    std::array<forms::OptionButton, 2> optSel;
+    forms::Frame fraCol;
+    std::array<forms::PictureBox, 3> picCol;
+    std::array<forms::Label, 3> lblCol;
+    std::array<forms::TextBox, 3> txtCol;
+    forms::ComboBox cmbSys;
+    forms::PictureBox picLook;
+    forms::Frame fraCopy;
+    std::array<forms::Label, 3> lblCopy;
+    forms::CommandButton cmdPaste;
+    forms::CommandButton cmdEnd;
+
+    // ---- menus ----
+    forms::MenuItem mnuedit, mnuEditSwap, mnuEditFore, mnuEditBack, mnuEditBar, mnuEditCls,
+        mnuEditDefault, mnuEditBar2, mnuEditEnd;
+    forms::MenuItem mnuVis, mnuVisPal;
+    forms::MenuItem mnuFav, mnuFavAdd, mnuFavSel, mnuFavBar, mnuFavDel;
+    forms::MenuArray mnuFavSelList, mnuFavDelList;
+
+    // ---- the other two windows, loaded hidden at start-up ----
+    std::unique_ptr<frmPal> Pal;
+    std::unique_ptr<frmDel> Del;
+    frmPal& pal() { return *Pal; }
+    frmDel& del() { return *Del; }
+
+    // ---- state ----
+    std::array<int16_t, 3> Col{};
+    std::array<std::u16string, 3> CopyText;
+    bool SysMode = false;
+    std::u16string SysCode;
+    int16_t OldCol = 0;
+    std::u16string ForeStr;
+    std::u16string BackStr;
+    std::array<std::u16string, 3> RgbPart;
+    int16_t Kaz = 0;
+    int16_t Lindex = 0;
+    int16_t oKini = 0;
+    int32_t hBMP = 0;
+    int32_t hDestDC = 0;
+
+    // ---- start-up and shut-down (app/startup.cpp) ----
+    void Form_Load();
+    void Form_QueryUnload(int16_t& cancel, int16_t reason);
+    void cmdEnd_Click();
+    void mnuEditEnd_Click();
+
+    // ---- colour text forms that write the boxes (app/colorforms.cpp) ----
+    void GetPic(int32_t colour);
+    void SplitRgb(std::u16string_view text, bool toBoxes);
+
+    // ---- the update cycle and channel editing (app/update_cycle.cpp) ----
+    void txtCol_Change(int k);
+    void txtCol_KeyPress(int k, int16_t& keyAscii);
+    void txtCol_MouseDown(int k, int16_t button, int16_t shift, float x, float y);
+    void txtCol_MouseUp(int k, int16_t button, int16_t shift, float x, float y);
+    void lblCol_MouseDown(int k, int16_t button, int16_t shift, float x, float y);
+    void lblCol_MouseMove(int k, int16_t button, int16_t shift, float x, float y);
+    void BarToCol(int k, float x);
+
+    // ---- system colours (input/cmbSys.cpp) ----
+    void cmbSys_Click();
+    void picLook_Click();
+    void LookToCol(std::u16string_view text);
+
+    // ---- clipboard exchange (input/copy.cpp, input/paste.cpp) ----
+    void lblCopy_MouseDown(int16_t index, int16_t button, int16_t shift, float x, float y);
+    void lblCopy_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
+    void FlipCopy(int16_t& index);
+    void cmdPaste_Click();
+
+    // ---- sample text (sample/sample.cpp) ----
+    void StrToCol(const std::u16string& s);
+    void optSel_Click(int16_t index);
+    void mnuEditSwap_Click();
+    void mnuEditFore_Click();
+    void mnuEditBack_Click();
+    void mnuEditCls_Click();
+    void mnuEditDefault_Click();
+
+    // ---- palette (palette/coltopal.cpp) ----
+    void ColToPal(int16_t mode);
+    void mnuVisPal_Click();
+    void Form_Resize();
+
+    // ---- favourites (favorites/favorites.cpp) ----
+    void LoadFavorites();  // last step of start-up
+    void SaveFavorites();  // second step of shut-down
+    void mnuFavAdd_Click();
+    void mnuFavSelList_Click(int16_t index);
+    void mnuFavDelList_Click(int16_t index);
+
+private:
+    void createControls();  // app/layout.cpp
+    void wireEvents();      // app/layout.cpp
+};

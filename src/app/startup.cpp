@@ -1,0 +1,52 @@
+// Start-up and shut-down of the program: the main window's Load and QueryUnload, and
+// the two quit commands.
+#include "app/frmColor.h"
+#include "favorites/frmDel.h"
+#include "palette/frmPal.h"
+
+void frmColor::Form_Load() {
+    // Any failure ends start-up quietly; the window stays with what was set so far.
+    try {
+        show();
+        forms::platform().doEvents();
+        Pal = std::make_unique<frmPal>(*this);
+        Pal->load();
+        Del = std::make_unique<frmDel>(*this);
+        Del->load();
+        hBMP = forms::CreateCompatibleBitmap(Pal->picPal.hDC(), 127, 127);
+        hDestDC = forms::CreateCompatibleDC(Pal->picPal.hDC());
+        forms::SelectObject(hDestDC, hBMP);
+        CopyText = {u"RGB(0,0,0)", u"&H00000000", u"#000000"};
+        ForeStr = u"&H00FFFFC0";
+        BackStr = u"&H00000000";
+        cmbSys.setListIndex(0);
+        LoadFavorites();
+    } catch (const std::exception&) {
+    }
+}
+
+void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t /*reason*/) {
+    // Every step is attempted, whatever the one before it did; the close is never
+    // cancelled.
+    auto attempt = [](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    };
+    attempt([&] {
+        if (oKini == 1) SaveFavorites();
+    });
+    attempt([&] { forms::DeleteDC(hDestDC); });
+    attempt([&] { forms::DeleteObject(hBMP); });
+    attempt([&] {
+        if (Pal) Pal->unload();
+    });
+    attempt([&] {
+        if (Del) Del->unload();
+    });
+}
+
+void frmColor::cmdEnd_Click() { unload(); }
+
+void frmColor::mnuEditEnd_Click() { unload(); }

@@ -1,0 +1,17 @@
+// The sample text's two texts: the one the window starts with and the one the reset
+// command writes (no point after "Ver" and no final line break, as the program has
+// always had them).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::u16string_view kCreditLine = u" (C) the Velmora developers";
+
+inline std::u16string StartSampleText() {
+    return std::u16string(u" Velmora Ver.1.32\r\n") + std::u16string(kCreditLine) + u"\r\n";
+}
+
+inline std::u16string ResetSampleText() {
+    return std::u16string(u" Velmora Ver1.32\r\n") + std::u16string(kCreditLine);
+}

@@ -1,0 +1,561 @@
+#include "forms/controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+namespace {
+
+// The form shown modally at the moment, if any: other forms take no user input.
+Form* modalForm = nullptr;
+
+bool takesInput(const Form* f) { return f && f->loaded() && f->enabled() && (!modalForm || modalForm == f); }
+
+}  // namespace
+
+// ---- Control ----
+
+void Control::create(Form& form, Control* container, std::string name, Rect r) {
+    form_ = &form;
+    container_ = container;
+    setName(std::move(name));
+    rect_ = r;
+    form.controls_.push_back(this);
+    if (auto* pic = dynamic_cast<PictureBox*>(this)) pic->resizeImage();
+}
+
+void Control::setRect(Rect r) {
+    if (r == rect_) return;
+    rect_ = r;
+    if (auto* pic = dynamic_cast<PictureBox*>(this)) pic->resizeImage();
+    notify(Prop::Geometry);
+}
+
+void Control::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    notify(Prop::Visible);
+}
+
+void Control::setEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    notify(Prop::Enabled);
+}
+
+void Control::setToolTip(std::u16string t) {
+    if (t == toolTip_) return;
+    toolTip_ = std::move(t);
+    notify(Prop::ToolTip);
+}
+
+void Control::setFont(Font f) {
+    if (f == font_) return;
+    font_ = std::move(f);
+    notify(Prop::Font);
+}
+
+void Control::setForeColor(Colour c) {
+    if (c == foreColor_) return;
+    foreColor_ = c;
+    notify(Prop::ForeColor);
+}
+
+void Control::setBackColor(Colour c) {
+    if (c == backColor_) return;
+    backColor_ = c;
+    notify(Prop::BackColor);
+}
+
+void Control::setFocus() {
+    bool can = canTakeFocus() && form_ && form_->loaded() && form_->isVisible() &&
+               form_->state() != Form::State::Minimized;
+    for (const Control* c = this; can && c; c = c->container_) can = c->visible_ && c->enabled_;
+    if (!can) fail(Failure::Kind::InvalidCall, "the control cannot take the focus: " + name());
+    form_->focused_ = this;
+    notify(Prop::Focus);
+}
+
+bool Control::hasFocus() const { return form_ && form_->focused() == this; }
+
+void Control::userMouseDown(int16_t button, int16_t shift, float x, float y) {
+    if (!takesInput(form_) || !onMouseDown) return;
+    deliver([&] { onMouseDown(button, shift, x, y); });
+}
+
+void Control::userMouseMove(int16_t button, int16_t shift, float x, float y) {
+    if (!takesInput(form_) || !onMouseMove) return;
+    deliver([&] { onMouseMove(button, shift, x, y); });
+}
+
+void Control::userMouseUp(int16_t button, int16_t shift, float x, float y) {
+    if (!takesInput(form_) || !onMouseUp) return;
+    deliver([&] { onMouseUp(button, shift, x, y); });
+}
+
+void Control::userClick() {
+    if (!takesInput(form_) || !enabled_ || !onClick) return;
+    deliver([&] { onClick(); });
+}
+
+// ---- Frame, Label ----
+
+void Frame::setCaption(std::u16string c) {
+    if (c == caption_) return;
+    caption_ = std::move(c);
+    notify(Prop::Caption);
+}
+
+void Label::setCaption(std::u16string c) {
+    if (c == caption_) return;
+    caption_ = std::move(c);
+    notify(Prop::Caption);
+}
+
+// ---- TextBox ----
+
+void TextBox::setText(std::u16string t) {
+    if (t == text_) return;
+    if (accepts && !accepts(t))
+        fail(Failure::Kind::InvalidCall, "the text box " + name() + " refuses this text");
+    selStart_ = 0;
+    selLength_ = 0;
+    assign(std::move(t));
+}
+
+void TextBox::assign(std::u16string t) {
+    text_ = std::move(t);
+    selStart_ = std::min(selStart_, static_cast<int>(text_.size()));
+    selLength_ = std::min(selLength_, static_cast<int>(text_.size()) - selStart_);
+    notify(Prop::Text);
+    if (onChange) onChange();
+}
+
+void TextBox::setSelStart(int pos) {
+    pos = std::clamp(pos, 0, static_cast<int>(text_.size()));
+    if (pos == selStart_ && selLength_ == 0) return;
+    selStart_ = pos;
+    selLength_ = 0;
+    notify(Prop::Caret);
+}
+
+void TextBox::setSelLength(int len) {
+    len = std::clamp(len, 0, static_cast<int>(text_.size()) - selStart_);
+    if (len == selLength_) return;
+    selLength_ = len;
+    notify(Prop::Caret);
+}
+
+int16_t TextBox::userType(char16_t c) {
+    if (!takesInput(form_) || !enabled_) return 0;
+    int16_t code = static_cast<int16_t>(c);
+    bool delivered = true;
+    if (onKeyPress) {
+        delivered = false;
+        deliver([&] {
+            onKeyPress(code);
+            delivered = true;
+        });
+    }
+    if (!delivered || code == 0) return 0;
+
+    std::u16string t = text_;
+    int caret = selStart_;
+    if (code == 8) {
+        if (selLength_ > 0) {
+            t.erase(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
+        } else if (selStart_ > 0) {
+            t.erase(static_cast<size_t>(selStart_ - 1), 1);
+            --caret;
+        } else {
+            return code;
+        }
+    } else if (code < 32 && !(multiLine && (code == 13 || code == 9))) {
+        return code;  // control codes edit nothing here
+    } else {
+        std::u16string ins = code == 13 ? std::u16string(u"\r\n") : std::u16string(1, static_cast<char16_t>(code));
+        t.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), ins);
+        caret = selStart_ + static_cast<int>(ins.size());
+        if (maxLength > 0 && static_cast<int>(t.size()) > maxLength) {
+            platform().beep();
+            return 0;
+        }
+    }
+    userEdit(std::move(t), caret);
+    return code;
+}
+
+bool TextBox::userEdit(std::u16string t, int caret) {
+    if (!takesInput(form_) || !enabled_) return false;
+    if ((maxLength > 0 && static_cast<int>(t.size()) > maxLength) || (accepts && !accepts(t))) {
+        platform().beep();
+        return false;
+    }
+    caret = std::clamp(caret, 0, static_cast<int>(t.size()));
+    if (t == text_) {
+        setSelStart(caret);
+        return true;
+    }
+    deliver([&] {
+        selStart_ = caret;
+        selLength_ = 0;
+        assign(std::move(t));
+    });
+    return true;
+}
+
+// ---- PictureBox ----
+
+PictureBox::PictureBox() : hdc_(gdi::surfaceDC(image_)) {
+    image_.onChanged = [this] { notify(Prop::Image); };
+}
+
+PictureBox::~PictureBox() { gdi::releaseSurfaceDC(hdc_); }
+
+void PictureBox::resizeImage() {
+    image_.resize(rect_.width / kTwipsPerPixel, rect_.height / kTwipsPerPixel, resolveColour(backColor_));
+}
+
+void PictureBox::setBackColor(Colour c) {
+    const bool same = c == backColor_;
+    backColor_ = c;
+    image_.fill(resolveColour(c));
+    if (!same) notify(Prop::BackColor);
+    notify(Prop::Image);
+}
+
+void PictureBox::cls() {
+    image_.fill(resolveColour(backColor_));
+    notify(Prop::Image);
+}
+
+void PictureBox::drawBox(double x1, double y1, double x2, double y2, bool solid) {
+    const double unit = scale == Scale::Twips ? kTwipsPerPixel : 1.0;
+    auto px = [unit](double v) {
+        const double p = std::nearbyint(v / unit);
+        return static_cast<int>(std::clamp(p, -1.0e6, 1.0e6));
+    };
+    int px0 = px(std::min(x1, x2)), px1 = px(std::max(x1, x2));
+    int py0 = px(std::min(y1, y2)), py1 = px(std::max(y1, y2));
+    if (px1 <= px0 && x1 != x2) px1 = px0 + 1;
+    if (py1 <= py0 && y1 != y2) py1 = py0 + 1;
+    if (px1 <= px0 || py1 <= py0) return;
+    const Colour fore = resolveColour(foreColor_);
+    if (solid) {
+        image_.fillRect(px0, py0, px1, py1, fore);
+    } else {
+        image_.fillRect(px0, py0, px1, py1, fore);
+        image_.fillRect(px0 + 1, py0 + 1, px1 - 1, py1 - 1, resolveColour(fillColor_));
+    }
+    notify(Prop::Image);
+}
+
+void PictureBox::setPointer(Pointer p) {
+    if (p == pointer_) return;
+    pointer_ = p;
+    notify(Prop::Pointer);
+}
+
+// ---- ComboBox ----
+
+void ComboBox::addItem(std::u16string item) {
+    items_.push_back(std::move(item));
+    notify(Prop::Items);
+}
+
+void ComboBox::setListIndex(int i) {
+    if (i < -1 || i >= static_cast<int>(items_.size()))
+        fail(Failure::Kind::InvalidCall, "no such list entry in " + name());
+    if (i == listIndex_) return;
+    listIndex_ = i;
+    notify(Prop::ListIndex);
+    if (onClick) onClick();
+}
+
+void ComboBox::userSelect(int i) {
+    if (!takesInput(form_) || !enabled_) return;
+    deliver([&] { setListIndex(i); });
+}
+
+// ---- OptionButton, CheckBox, CommandButton ----
+
+void OptionButton::setCaption(std::u16string c) {
+    if (c == caption_) return;
+    caption_ = std::move(c);
+    notify(Prop::Caption);
+}
+
+void OptionButton::setValue(bool v) {
+    if (v == value_) return;
+    if (v && form_) {
+        for (Control* c : form_->controls()) {
+            auto* other = dynamic_cast<OptionButton*>(c);
+            if (other && other != this && other->container() == container_ && other->value_) {
+                other->value_ = false;
+                other->notify(Prop::Value);
+            }
+        }
+    }
+    value_ = v;
+    notify(Prop::Value);
+    if (v && onClick) onClick();
+}
+
+void OptionButton::userClick() {
+    if (!takesInput(form_) || !enabled_) return;
+    deliver([&] { setValue(true); });
+}
+
+void CheckBox::setCaption(std::u16string c) {
+    if (c == caption_) return;
+    caption_ = std::move(c);
+    notify(Prop::Caption);
+}
+
+void CheckBox::setValue(int v) {
+    if (v == value_) return;
+    value_ = v;
+    notify(Prop::Value);
+    if (onClick) onClick();
+}
+
+void CheckBox::userClick() {
+    if (!takesInput(form_) || !enabled_) return;
+    deliver([&] { setValue(value_ ? 0 : 1); });
+}
+
+void CommandButton::setCaption(std::u16string c) {
+    if (c == caption_) return;
+    caption_ = std::move(c);
+    notify(Prop::Caption);
+}
+
+// ---- Menus ----
+
+void MenuItem::setCaption(std::u16string c) {
+    if (c == caption_) return;
+    caption_ = std::move(c);
+    notify(Prop::Caption);
+}
+
+void MenuItem::setChecked(bool c) {
+    if (c == checked_) return;
+    checked_ = c;
+    notify(Prop::Checked);
+}
+
+void MenuItem::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    notify(Prop::Visible);
+}
+
+void MenuItem::setEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    notify(Prop::Enabled);
+}
+
+void MenuItem::userClick() {
+    if (!enabled_ || !visible_ || !onClick || modalForm) return;
+    deliver([&] { onClick(); });
+}
+
+MenuArray::MenuArray() { items_.push_back(std::make_unique<MenuItem>()); }
+
+bool MenuArray::exists(int i) const {
+    return i >= 0 && i < size() && items_[static_cast<size_t>(i)] != nullptr;
+}
+
+MenuItem& MenuArray::operator[](int i) {
+    if (!exists(i)) fail(Failure::Kind::InvalidCall, "no such menu item in " + name());
+    return *items_[static_cast<size_t>(i)];
+}
+
+const MenuItem& MenuArray::operator[](int i) const {
+    if (!exists(i)) fail(Failure::Kind::InvalidCall, "no such menu item in " + name());
+    return *items_[static_cast<size_t>(i)];
+}
+
+void MenuArray::load(int i) {
+    if (i < 1 || i > 32767 || exists(i))
+        fail(Failure::Kind::InvalidCall, "cannot create menu item " + std::to_string(i));
+    if (i >= size()) items_.resize(static_cast<size_t>(i) + 1);
+    auto item = std::make_unique<MenuItem>();
+    const MenuItem& first = *items_[0];
+    item->caption_ = first.caption_;
+    item->checked_ = first.checked_;
+    item->visible_ = first.visible_;
+    item->enabled_ = first.enabled_;
+    item->setName(name() + "(" + std::to_string(i) + ")");
+    items_[static_cast<size_t>(i)] = std::move(item);
+    notify(Prop::Items);
+}
+
+void MenuArray::unload(int i) {
+    if (i < 1 || !exists(i))
+        fail(Failure::Kind::InvalidCall, "cannot destroy menu item " + std::to_string(i));
+    items_[static_cast<size_t>(i)].reset();
+    while (items_.size() > 1 && !items_.back()) items_.pop_back();
+    notify(Prop::Items);
+}
+
+void MenuArray::userClick(int i) {
+    if (!exists(i) || !onClick || modalForm) return;
+    const MenuItem& item = *items_[static_cast<size_t>(i)];
+    if (!item.visible() || !item.enabled()) return;
+    deliver([&] { onClick(static_cast<int16_t>(i)); });
+}
+
+// ---- Form ----
+
+void Form::setCaption(std::u16string c) {
+    if (c == caption_) return;
+    caption_ = std::move(c);
+    notify(Prop::Caption);
+}
+
+void Form::setLeft(int twips) {
+    if (twips == outer_.left) return;
+    outer_.left = twips;
+    notify(Prop::Geometry);
+}
+
+void Form::setTop(int twips) {
+    if (twips == outer_.top) return;
+    outer_.top = twips;
+    notify(Prop::Geometry);
+}
+
+void Form::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (!placed_) {
+        outer_.width = clientWidth + 2 * frameSide;
+        outer_.height = clientHeight + frameTop + menuHeight + frameSide;
+    }
+    platform().formLoaded(*this);
+    if (onLoad) onLoad();
+}
+
+void Form::place() {
+    outer_.width = clientWidth + 2 * frameSide;
+    outer_.height = clientHeight + frameTop + menuHeight + frameSide;
+    if (centerOnScreen && !placed_) {
+        const auto [sw, sh] = platform().screenSizeTwips();
+        outer_.left = (sw - outer_.width) / 2;
+        outer_.top = (sh - outer_.height) / 2;
+    } else if (centerOnOwner && owner) {
+        outer_.left = owner->left() + (owner->width() - outer_.width) / 2;
+        outer_.top = owner->top() + (owner->height() - outer_.height) / 2;
+    }
+    placed_ = true;
+    notify(Prop::Geometry);
+}
+
+void Form::show() {
+    if (!loaded_) load();
+    if (visible_) return;
+    if (!placed_ || centerOnOwner) place();
+    visible_ = true;
+    notify(Prop::Visible);
+    if (onResize) onResize();
+    if (onActivate) onActivate();
+}
+
+void Form::showModal() {
+    if (modal_) fail(Failure::Kind::InvalidCall, "the form is shown modally already");
+    Form* previous = modalForm;
+    modalForm = this;
+    modal_ = true;
+    try {
+        show();
+        if (visible_) platform().runModal(*this);
+    } catch (...) {
+        modal_ = false;
+        modalForm = previous;
+        if (visible_) hide();
+        throw;
+    }
+    modal_ = false;
+    modalForm = previous;
+    if (visible_) hide();
+}
+
+void Form::hide() {
+    if (!visible_) return;
+    visible_ = false;
+    notify(Prop::Visible);
+}
+
+bool Form::unload() {
+    if (!loaded_) return true;
+    int16_t cancel = 0;
+    if (onQueryUnload) onQueryUnload(cancel, kByProgram);
+    if (cancel != 0) return false;
+    visible_ = false;
+    loaded_ = false;
+    focused_ = nullptr;
+    notify(Prop::Loaded);
+    platform().formUnloaded(*this);
+    return true;
+}
+
+void Form::userClose() {
+    if (!loaded_ || (modalForm && modalForm != this)) return;
+    deliver([&] {
+        int16_t cancel = 0;
+        if (onQueryUnload) onQueryUnload(cancel, kByUser);
+        if (cancel != 0 || !loaded_) return;
+        visible_ = false;
+        loaded_ = false;
+        focused_ = nullptr;
+        notify(Prop::Loaded);
+        platform().formUnloaded(*this);
+    });
+}
+
+void Form::setState(State s) {
+    if (s == state_) return;
+    state_ = s;
+    notify(Prop::WindowState);
+    if (onResize) deliver([&] { onResize(); });
+}
+
+void Form::userMinimize() {
+    if (!takesInput(this)) return;
+    setState(State::Minimized);
+}
+
+void Form::userRestore() {
+    if (!loaded_) return;
+    setState(State::Normal);
+}
+
+void Form::userEnter() {
+    if (!takesInput(this)) return;
+    if (auto* b = dynamic_cast<CommandButton*>(focused_)) {
+        b->userClick();
+        return;
+    }
+    for (Control* c : controls_)
+        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isDefault) {
+            b->userClick();
+            return;
+        }
+}
+
+void Form::userEscape() {
+    if (!takesInput(this)) return;
+    for (Control* c : controls_)
+        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isCancel) {
+            b->userClick();
+            return;
+        }
+}
+
+void Form::userFocus(Control* c) {
+    if (c && c->form() == this) focused_ = c;
+}
+
+}  // namespace forms

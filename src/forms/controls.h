@@ -1,0 +1,473 @@
+// The forms layer: windows, controls, menus and their events, with the semantics the
+// program is written against. Events fire synchronously inside the statement that
+// caused them, and only on a real change: writing a text box's text runs its Change
+// inside the write, selecting a list entry runs the list's Click inside the select,
+// selecting an option button runs its Click. Geometry is in twips. A view (the Qt
+// front end) attaches to each element to draw it; the model never waits for it.
+//
+// Program calls (setText, setListIndex, ...) change the model and raise events.
+// user... calls are what the view (or a test) reports of real input: they go through
+// forms::deliver, so a failure that no handler trapped ends there with a beep.
+//
+// This layer knows nothing about colours beyond the packed value it stores, nor about
+// the program that uses it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/failure.h"
+#include "forms/gdi.h"
+#include "forms/platform.h"
+
+namespace forms {
+
+class Form;
+
+// What changed, as told to a view.
+enum class Prop {
+    Text, Caption, Caret, Visible, Enabled, Geometry, ForeColor, BackColor, ToolTip,
+    Font, Image, Pointer, ListIndex, Items, Value, Checked, WindowState, Focus, Loaded,
+};
+
+class View {
+public:
+    virtual ~View() = default;
+    virtual void changed(Prop what) = 0;
+    // Repaint at once, inside the call (not at the next ordinary repaint).
+    virtual void repaintNow() {}
+};
+
+struct Font {
+    std::u16string name = u"ＭＳ Ｐゴシック";
+    double points = 9.75;
+    int charset = 128;
+    bool operator==(const Font&) const = default;
+};
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+enum class Button : int16_t { None = 0, Left = 1, Right = 2, Middle = 4 };
+using MouseHandler = std::function<void(int16_t button, int16_t shift, float x, float y)>;
+
+// Anything a view can attach to.
+class Element {
+public:
+    Element() = default;
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+    virtual ~Element() = default;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    void attachView(View* v) { view_ = v; }
+    View* view() const { return view_; }
+
+    // Immediate repaint.
+    void refresh() {
+        if (view_) view_->repaintNow();
+    }
+
+protected:
+    void notify(Prop p) {
+        if (view_) view_->changed(p);
+    }
+
+private:
+    std::string name_;
+    View* view_ = nullptr;
+};
+
+class Control : public Element {
+public:
+    enum class Kind { Frame, Label, TextBox, PictureBox, ComboBox, OptionButton, CheckBox, CommandButton };
+    virtual Kind kind() const = 0;
+
+    // Places the control in its form, inside `container` (nullptr: the form's client
+    // area), at `r` twips. Controls are kept in creation order, which is also the tab
+    // order.
+    void create(Form& form, Control* container, std::string name, Rect r);
+
+    Form* form() const { return form_; }
+    Control* container() const { return container_; }
+
+    const Rect& rect() const { return rect_; }
+    void setRect(Rect r);
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+
+    const std::u16string& toolTip() const { return toolTip_; }
+    void setToolTip(std::u16string t);
+
+    const Font& font() const { return font_; }
+    void setFont(Font f);
+
+    Colour foreColor() const { return foreColor_; }
+    void setForeColor(Colour c);
+    Colour backColor() const { return backColor_; }
+    virtual void setBackColor(Colour c);
+
+    // Gives the keyboard focus to this control; Failure(InvalidCall) when it cannot
+    // take it (its window hidden or unloaded, the control hidden or disabled, or a
+    // kind that never takes the focus).
+    void setFocus();
+    bool hasFocus() const;
+    virtual bool canTakeFocus() const { return true; }
+
+    MouseHandler onMouseDown, onMouseMove, onMouseUp;
+    std::function<void()> onClick;
+
+    void userMouseDown(int16_t button, int16_t shift, float x, float y);
+    void userMouseMove(int16_t button, int16_t shift, float x, float y);
+    void userMouseUp(int16_t button, int16_t shift, float x, float y);
+    virtual void userClick();
+
+protected:
+    Form* form_ = nullptr;
+    Control* container_ = nullptr;
+    Rect rect_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    std::u16string toolTip_;
+    Font font_;
+    Colour foreColor_ = static_cast<Colour>(0x80000012);  // button text
+    Colour backColor_ = static_cast<Colour>(0x8000000F);  // button face
+};
+
+class Frame : public Control {
+public:
+    Kind kind() const override { return Kind::Frame; }
+    const std::u16string& caption() const { return caption_; }
+    void setCaption(std::u16string c);
+    bool canTakeFocus() const override { return false; }
+
+private:
+    std::u16string caption_;
+};
+
+class Label : public Control {
+public:
+    enum class Align { Left, Right, Center };
+    Kind kind() const override { return Kind::Label; }
+
+    const std::u16string& caption() const { return caption_; }
+    void setCaption(std::u16string c);
+
+    Align alignment = Align::Left;
+    bool transparent = false;  // the container shows through
+    bool border = false;       // single fixed border
+    bool mnemonic = true;      // "&" marks an access key; false: shown as is
+    bool canTakeFocus() const override { return false; }
+
+private:
+    std::u16string caption_;
+};
+
+class TextBox : public Control {
+public:
+    Kind kind() const override { return Kind::TextBox; }
+
+    const std::u16string& text() const { return text_; }
+    // Changes the text; runs Change inside the write when the text differs. The caret
+    // goes to the start, as after any program write. When an acceptance rule is set
+    // and refuses the text, nothing changes and the write fails (InvalidCall).
+    void setText(std::u16string t);
+
+    // Caret position in UTF-16 units, 0..length, and the selection after it.
+    int selStart() const { return selStart_; }
+    void setSelStart(int pos);
+    int selLength() const { return selLength_; }
+    void setSelLength(int len);
+
+    int maxLength = 0;  // 0: unlimited; limits what the user types or pastes
+    bool multiLine = false;
+
+    // Texts the box may hold. Unset: any text.
+    std::function<bool(const std::u16string&)> accepts;
+
+    std::function<void()> onChange;
+    // The character typed, before it reaches the box; the handler may set it to 0.
+    std::function<void(int16_t& keyAscii)> onKeyPress;
+
+    // The user typed one character (a printable one, Backspace 8, or a control code
+    // such as 22 for Ctrl+V): KeyPress first, then the character edits the text at the
+    // caret, within maxLength. Returns the code that reached the box (0: discarded).
+    int16_t userType(char16_t c);
+    // The user's editing gave the box this text with the caret at `caret` (typing
+    // through the view, Delete, a paste from the box's own menu, drag and drop). A text
+    // the acceptance rule refuses, or over maxLength, is dropped with a beep and false.
+    bool userEdit(std::u16string t, int caret);
+
+private:
+    void assign(std::u16string t);  // the guarded write without the acceptance rule
+    std::u16string text_;
+    int selStart_ = 0;
+    int selLength_ = 0;
+};
+
+class PictureBox : public Control {
+public:
+    enum class Scale { Twips, Pixels };
+    enum class Pointer { Default, Crosshair };
+    Kind kind() const override { return Kind::PictureBox; }
+
+    PictureBox();
+    ~PictureBox() override;
+
+    Scale scale = Scale::Twips;
+    bool border = false;
+
+    // The persistent image: as many pixels as the control is large (15 twips each).
+    Surface& image() { return image_; }
+    const Surface& image() const { return image_; }
+    // The device context of the persistent image.
+    int32_t hDC() const { return hdc_; }
+
+    // Setting the back colour fills the image with it at once (a system code in its
+    // current value).
+    void setBackColor(Colour c) override;
+    Colour fillColor() const { return fillColor_; }
+    void setFillColor(Colour c) { fillColor_ = c; }
+
+    // Clears the image to the back colour.
+    void cls();
+    // A box with corners (x1, y1) and (x2, y2) in the box's scale. Filled with the
+    // fore colour when `solid`, else outlined in the fore colour and filled with the
+    // fill colour. Cut at the image's edges. A pixel column p covers x from 15p to
+    // 15p + 14 twips; the box covers the pixels from x1 up to but not including x2.
+    void drawBox(double x1, double y1, double x2, double y2, bool solid);
+
+    Pointer pointer() const { return pointer_; }
+    void setPointer(Pointer p);
+
+private:
+    void resizeImage();
+    Surface image_;
+    int32_t hdc_ = 0;
+    Colour fillColor_ = 0;
+    Pointer pointer_ = Pointer::Default;
+    friend class Control;
+};
+
+class ComboBox : public Control {
+public:
+    Kind kind() const override { return Kind::ComboBox; }
+
+    const std::vector<std::u16string>& items() const { return items_; }
+    void addItem(std::u16string item);
+
+    int listIndex() const { return listIndex_; }
+    // Selects entry i (-1: none). Runs Click inside the call when the selection
+    // changes. An index outside -1..count-1 fails (InvalidCall) and changes nothing.
+    void setListIndex(int i);
+
+    void userSelect(int i);
+
+private:
+    std::vector<std::u16string> items_;
+    int listIndex_ = -1;
+};
+
+class OptionButton : public Control {
+public:
+    Kind kind() const override { return Kind::OptionButton; }
+    const std::u16string& caption() const { return caption_; }
+    void setCaption(std::u16string c);
+
+    bool value() const { return value_; }
+    // Selecting one deselects the other options of the same container and runs the
+    // newly selected one's Click, inside the call, when the selection changes.
+    // Deselecting runs nothing.
+    void setValue(bool v);
+    void userClick() override;  // selects it
+
+private:
+    std::u16string caption_;
+    bool value_ = false;
+};
+
+// A check box in push-button style: a button that stays pressed while on.
+class CheckBox : public Control {
+public:
+    Kind kind() const override { return Kind::CheckBox; }
+    const std::u16string& caption() const { return caption_; }
+    void setCaption(std::u16string c);
+
+    int value() const { return value_; }  // 0 off, 1 on
+    // Runs Click when the value changes.
+    void setValue(int v);
+    void userClick() override;  // toggles it
+
+private:
+    std::u16string caption_;
+    int value_ = 0;
+};
+
+class CommandButton : public Control {
+public:
+    Kind kind() const override { return Kind::CommandButton; }
+    const std::u16string& caption() const { return caption_; }
+    void setCaption(std::u16string c);
+    bool isDefault = false;  // Enter presses it
+    bool isCancel = false;   // Esc presses it
+
+private:
+    std::u16string caption_;
+};
+
+class MenuArray;
+
+// A menu item; a caption of "-" is a separator. Items hold their sub-items in order.
+class MenuItem : public Element {
+public:
+    const std::u16string& caption() const { return caption_; }
+    void setCaption(std::u16string c);
+    bool checked() const { return checked_; }
+    void setChecked(bool c);
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isSeparator() const { return caption_ == u"-"; }
+
+    std::function<void()> onClick;
+    void userClick();
+
+    // Sub-menu entries: plain items or whole item arrays, in menu order.
+    struct Entry {
+        MenuItem* item = nullptr;
+        MenuArray* array = nullptr;
+    };
+    std::vector<Entry> entries;
+    void add(MenuItem& item) { entries.push_back({&item, nullptr}); }
+    void add(MenuArray& array) { entries.push_back({nullptr, &array}); }
+
+private:
+    friend class MenuArray;
+    std::u16string caption_;
+    bool checked_ = false;
+    bool visible_ = true;
+    bool enabled_ = true;
+};
+
+// A menu-item array: item 0 exists from the start; items 1.. are created and destroyed
+// at run time. A created item takes over item 0's caption, check mark, enabled state
+// and visibility.
+class MenuArray : public Element {
+public:
+    MenuArray();
+
+    MenuItem& operator[](int i);
+    const MenuItem& operator[](int i) const;
+    bool exists(int i) const;
+    // One past the highest index that exists.
+    int size() const { return static_cast<int>(items_.size()); }
+
+    // Creates item i; fails (InvalidCall) when it exists or i < 1 or i > 32767.
+    void load(int i);
+    // Destroys item i; fails (InvalidCall) for item 0 or a missing item.
+    void unload(int i);
+
+    std::function<void(int16_t index)> onClick;
+    void userClick(int i);
+
+private:
+    std::vector<std::unique_ptr<MenuItem>> items_;
+};
+
+class Form : public Element {
+public:
+    enum class State { Normal, Minimized };
+    enum class Border { Fixed, FixedDialog };
+    // Close reasons for QueryUnload: the user (close box, system menu, Alt+F4) or the
+    // program's own unload.
+    static constexpr int16_t kByUser = 0;
+    static constexpr int16_t kByProgram = 1;
+
+    const std::u16string& caption() const { return caption_; }
+    void setCaption(std::u16string c);
+
+    // Outer window rectangle in twips, screen coordinates.
+    int left() const { return outer_.left; }
+    int top() const { return outer_.top; }
+    int width() const { return outer_.width; }
+    int height() const { return outer_.height; }
+    void setLeft(int twips);
+    void setTop(int twips);
+    // The view reports where the window manager really put the window.
+    void viewPlaced(Rect outer) { outer_ = outer; }
+
+    // The client area in twips (fixed).
+    int clientWidth = 0;
+    int clientHeight = 0;
+    // Frame sizes used until a view reports real ones: border and caption, in twips.
+    int frameSide = 60, frameTop = 345, menuHeight = 0;
+
+    Border border = Border::Fixed;
+    bool minButton = false;
+    bool showInTaskbar = true;
+    bool centerOnScreen = false;  // placed at the centre of the screen when first shown
+    bool centerOnOwner = false;   // placed at the centre of `owner` when shown
+    Form* owner = nullptr;
+    Font font;
+
+    bool loaded() const { return loaded_; }
+    bool isVisible() const { return visible_; }
+    bool isModal() const { return modal_; }
+    State state() const { return state_; }
+    bool enabled() const { return enabled_; }
+
+    // Loads the form without showing it: the view creates its window, then Load runs.
+    void load();
+    void show();       // modeless; loads first when needed
+    void showModal();  // blocks until the form is hidden or unloaded; other forms are disabled meanwhile
+    void hide();
+    // The program's unload: QueryUnload(cancel, kByProgram), then the window goes.
+    // False when a handler cancelled.
+    bool unload();
+
+    // Control registry, in creation (tab) order.
+    const std::vector<Control*>& controls() const { return controls_; }
+    Control* focused() const { return focused_; }
+
+    // Top-level menus in the menu bar.
+    std::vector<MenuItem*> menuBar;
+
+    std::function<void()> onLoad, onResize, onActivate;
+    std::function<void(int16_t& cancel, int16_t reason)> onQueryUnload;
+
+    // Real input reported by the view.
+    void userClose();  // close box: QueryUnload(cancel, kByUser)
+    void userMinimize();
+    void userRestore();
+    void userEnter();   // Enter: the focused button, else the default button
+    void userEscape();  // Esc: the cancel button
+    void userFocus(Control* c);  // the user moved the focus
+
+private:
+    friend class Control;
+    void place();
+    void setState(State s);
+    std::u16string caption_;
+    Rect outer_;
+    bool loaded_ = false;
+    bool visible_ = false;
+    bool modal_ = false;
+    bool enabled_ = true;
+    bool placed_ = false;
+    State state_ = State::Normal;
+    std::vector<Control*> controls_;
+    Control* focused_ = nullptr;
+};
+
+}  // namespace forms

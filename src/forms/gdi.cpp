@@ -1,0 +1,160 @@
+#include "forms/gdi.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace forms {
+
+Surface::Surface(int width, int height, Colour fill) { resize(width, height, fill); }
+
+void Surface::resize(int width, int height, Colour fill) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill);
+}
+
+void Surface::fill(Colour c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+
+void Surface::fillRect(int x0, int y0, int x1, int y1, Colour c) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_);
+    y1 = std::min(y1, height_);
+    for (int y = y0; y < y1; ++y) {
+        Colour* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        std::fill(row + x0, row + std::max(x0, x1), c);
+    }
+}
+
+namespace {
+
+// One slot per handle ever issued; handle h is slot h - 1. Slots are not reused, so a
+// stale handle never reaches a newer object.
+struct Slot {
+    enum class Kind { Free, Bitmap, MemoryDC, SurfaceDC } kind = Kind::Free;
+    std::unique_ptr<Surface> bitmap;  // Bitmap: its pixels
+    Surface* target = nullptr;        // DCs: where drawing goes
+    int32_t selected = 0;             // MemoryDC: the bitmap selected into it
+};
+
+std::vector<Slot>& slots() {
+    static std::vector<Slot> table;
+    return table;
+}
+
+Slot* slot(int32_t h) {
+    auto& t = slots();
+    if (h <= 0 || static_cast<size_t>(h) > t.size()) return nullptr;
+    Slot& s = t[static_cast<size_t>(h) - 1];
+    return s.kind == Slot::Kind::Free ? nullptr : &s;
+}
+
+bool isDC(const Slot* s) {
+    return s && (s->kind == Slot::Kind::MemoryDC || s->kind == Slot::Kind::SurfaceDC);
+}
+
+int32_t issue(Slot s) {
+    slots().push_back(std::move(s));
+    return static_cast<int32_t>(slots().size());
+}
+
+}  // namespace
+
+namespace gdi {
+int32_t surfaceDC(Surface& target) {
+    Slot s;
+    s.kind = Slot::Kind::SurfaceDC;
+    s.target = &target;
+    return issue(std::move(s));
+}
+
+void releaseSurfaceDC(int32_t hdc) {
+    Slot* s = slot(hdc);
+    if (s && s->kind == Slot::Kind::SurfaceDC) *s = Slot{};
+}
+
+int liveHandles() {
+    int n = 0;
+    for (const Slot& s : slots()) n += s.kind != Slot::Kind::Free;
+    return n;
+}
+}  // namespace gdi
+
+int32_t CreateCompatibleBitmap(int32_t hdc, int32_t width, int32_t height) {
+    if (!isDC(slot(hdc)) || width <= 0 || height <= 0) return 0;
+    Slot s;
+    s.kind = Slot::Kind::Bitmap;
+    s.bitmap = std::make_unique<Surface>(width, height, 0);
+    return issue(std::move(s));
+}
+
+int32_t CreateCompatibleDC(int32_t hdc) {
+    if (hdc != 0 && !isDC(slot(hdc))) return 0;
+    Slot s;
+    s.kind = Slot::Kind::MemoryDC;
+    return issue(std::move(s));
+}
+
+int32_t SelectObject(int32_t hdc, int32_t object) {
+    Slot* dc = slot(hdc);
+    Slot* bmp = slot(object);
+    if (!dc || dc->kind != Slot::Kind::MemoryDC || !bmp || bmp->kind != Slot::Kind::Bitmap)
+        return 0;
+    const int32_t previous = dc->selected;
+    dc->selected = object;
+    dc->target = bmp->bitmap.get();
+    return previous;
+}
+
+int32_t DeleteDC(int32_t hdc) {
+    Slot* s = slot(hdc);
+    if (!s || s->kind != Slot::Kind::MemoryDC) return 0;
+    *s = Slot{};
+    return 1;
+}
+
+int32_t DeleteObject(int32_t object) {
+    Slot* s = slot(object);
+    if (!s || s->kind != Slot::Kind::Bitmap) return 0;
+    for (const Slot& other : slots())
+        if (other.kind == Slot::Kind::MemoryDC && other.selected == object) return 0;
+    *s = Slot{};
+    return 1;
+}
+
+int32_t SetPixelV(int32_t hdc, int32_t x, int32_t y, Colour colour) {
+    Slot* s = slot(hdc);
+    if (!isDC(s) || !s->target) return 0;
+    Surface& t = *s->target;
+    if (x < 0 || y < 0 || x >= t.width() || y >= t.height()) return 0;
+    t.setPixel(x, y, resolveColour(colour));
+    return 1;
+}
+
+int32_t BitBlt(int32_t hdcDest, int32_t x, int32_t y, int32_t width, int32_t height,
+               int32_t hdcSrc, int32_t xSrc, int32_t ySrc, uint32_t rop) {
+    Slot* d = slot(hdcDest);
+    Slot* s = slot(hdcSrc);
+    if (rop != SRCCOPY || !isDC(d) || !isDC(s) || !d->target || !s->target) return 0;
+    Surface& dst = *d->target;
+    const Surface& src = *s->target;
+    for (int row = 0; row < height; ++row) {
+        const int sy = ySrc + row, dy = y + row;
+        if (sy < 0 || dy < 0 || sy >= src.height() || dy >= dst.height()) continue;
+        for (int col = 0; col < width; ++col) {
+            const int sx = xSrc + col, dx = x + col;
+            if (sx < 0 || dx < 0 || sx >= src.width() || dx >= dst.width()) continue;
+            dst.setPixel(dx, dy, src.pixel(sx, sy));
+        }
+    }
+    dst.changed();
+    return 1;
+}
+
+Colour GetPixel(int32_t hdc, int32_t x, int32_t y) {
+    Slot* s = slot(hdc);
+    if (!isDC(s) || !s->target) return -1;
+    return s->target->pixel(x, y);
+}
+
+}  // namespace forms

@@ -1,0 +1,56 @@
+// A platform without a display, for tests and benchmarks: an in-memory clipboard,
+// recorded message boxes and beeps, the classic system colours (changeable, to stand
+// for a change of the desktop's scheme), a fixed 1024 x 768 screen and a program folder
+// that the test chooses. Modal forms run a handler the test supplies.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/platform.h"
+
+namespace forms {
+
+class HeadlessPlatform : public Platform {
+public:
+    struct Message {
+        std::u16string text, caption;
+        Icon icon;
+    };
+
+    HeadlessPlatform();
+
+    void clipboardClear() override;
+    void clipboardSetText(const std::u16string& text) override;
+    bool clipboardHasText() override;
+    std::u16string clipboardText() override;
+    void messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) override;
+    void beep() override { ++beeps; }
+    Colour sysColour(int n) override;
+    std::pair<int, int> screenSizeTwips() override { return {1024 * kTwipsPerPixel, 768 * kTwipsPerPixel}; }
+    std::string programFolder() override { return folder; }
+    void doEvents() override { ++doEventsCalls; }
+    void formLoaded(Form&) override {}
+    void formUnloaded(Form&) override {}
+    void runModal(Form& form) override;
+
+    // The clipboard: a text, or something that is not text (a picture), or nothing.
+    std::optional<std::u16string> clipText;
+    bool clipHasOther = false;
+    bool clipLocked = false;  // another program holds it: every call fails
+
+    std::vector<Message> messages;
+    int beeps = 0;
+    int doEventsCalls = 0;
+    std::array<Colour, kSysColourCount> sysColours;
+    std::string folder = ".";
+
+    // Runs while a form is shown modally; it must hide or unload the form (by clicking
+    // a button, closing it...). Unset: the user closes the form at once.
+    std::function<void(Form&)> onModal;
+};
+
+}  // namespace forms

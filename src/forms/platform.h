@@ -1,0 +1,90 @@
+// The platform services the program uses, behind one small interface: the clipboard,
+// the message box, the beep, the current system colours, the screen, the program's
+// folder, the window loop and modality. The Qt view implements it for the desktop
+// (src/qt) and HeadlessPlatform (headless.h) for tests. Also: the packed colour type,
+// the resolution of system colour codes, and the event dispatcher that absorbs
+// failures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace forms {
+
+class Form;
+
+// A packed colour, 0x00BBGGRR, or 0x800000nn for system colour n.
+using Colour = int32_t;
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kSysColourCount = 25;
+
+inline bool isSysColour(Colour c) {
+    return (static_cast<uint32_t>(c) & 0xFFFFFF00u) == 0x80000000u;
+}
+
+// The classic Windows colour scheme's value of system colour n (0..24), the colours of
+// the standard scheme shipped with the classic desktop. Out-of-range n gives black.
+Colour classicSysColour(int n);
+
+class Platform {
+public:
+    enum class Icon { None, Exclamation, Information, Critical };
+
+    virtual ~Platform() = default;
+
+    // Clipboard. Each may throw Failure(InvalidCall) when the clipboard cannot be opened.
+    virtual void clipboardClear() = 0;
+    virtual void clipboardSetText(const std::u16string& text) = 0;
+    virtual bool clipboardHasText() = 0;
+    virtual std::u16string clipboardText() = 0;
+
+    // A message box with one OK button; blocks until it is closed.
+    virtual void messageBox(const std::u16string& text, const std::u16string& caption,
+                            Icon icon) = 0;
+    virtual void beep() = 0;
+
+    // Current value of system colour n (0..24) as a plain packed colour.
+    virtual Colour sysColour(int n) = 0;
+
+    // Screen size in twips.
+    virtual std::pair<int, int> screenSizeTwips() = 0;
+
+    // The folder that holds the program's executable, without a trailing separator
+    // unless it is the root (UTF-8 path).
+    virtual std::string programFolder() = 0;
+
+    // The program's name, the default caption of its message boxes.
+    virtual std::u16string appTitle() { return u"Velmora"; }
+
+    // Lets pending window events run once.
+    virtual void doEvents() = 0;
+
+    // A form was loaded or unloaded: the view creates or destroys its window.
+    virtual void formLoaded(Form& form) = 0;
+    virtual void formUnloaded(Form& form) = 0;
+
+    // Runs while `form` is shown modally; returns once it is hidden or unloaded.
+    virtual void runModal(Form& form) = 0;
+};
+
+// The platform in use. setPlatform is called once by main() or by a test fixture.
+Platform& platform();
+void setPlatform(Platform* p);
+
+// A plain packed colour for c: system codes become the system colour's current value.
+Colour resolveColour(Colour c);
+
+// Delivers one user event to its handler. A failure that no handler trapped ends here:
+// a beep, and the program goes on with its state as the handler left it.
+template <class F>
+void deliver(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception&) {
+        platform().beep();
+    }
+}
+
+}  // namespace forms

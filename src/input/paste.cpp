@@ -1,0 +1,4 @@
+// PLACEHOLDER until the clipboard work lands.
+#include "app/frmColor.h"
+
+void frmColor::cmdPaste_Click() {}
