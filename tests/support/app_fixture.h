@@ -1,0 +1,75 @@
+// The whole program on the headless platform: a fresh program folder in a temporary
+// directory, frmColor created and loaded (start-up run), and helpers to act as a user.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/frmColor.h"
+#include "forms/headless.h"
+#include "forms/text.h"
+#include "palette/frmPal.h"
+#include "favorites/frmDel.h"
+
+namespace testing_support {
+
+// A new empty folder under $VELMORA_TEST_TMP (or the system's temporary folder).
+inline std::filesystem::path makeTempFolder() {
+    const char* base = std::getenv("VELMORA_TEST_TMP");
+    std::filesystem::path root = base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(root);
+    std::string pattern = (root / "velmora-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+}  // namespace testing_support
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = testing_support::makeTempFolder();
+        plat.folder = folder.string();
+        forms::setPlatform(&plat);
+        if (startOnSetUp) start();
+    }
+
+    void TearDown() override {
+        stop();
+        forms::setPlatform(nullptr);
+        std::error_code ec;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    // Creates and loads the main window (the program's start-up).
+    void start() {
+        f = std::make_unique<frmColor>();
+        f->load();
+    }
+
+    // Closes the main window the way the Quit button does, and destroys it.
+    void stop() {
+        if (f && f->loaded()) f->unload();
+        f.reset();
+    }
+
+    frmPal& pal() { return f->pal(); }
+
+    // Types each character of `keys` into channel box k, at its caret, as a user would.
+    void type(int k, std::u16string_view keys) {
+        for (char16_t c : keys) f->txtCol[static_cast<size_t>(k)].userType(c);
+    }
+
+    std::u16string text(int k) const { return f->txtCol[static_cast<size_t>(k)].text(); }
+    std::u16string copy(int i) const { return f->lblCopy[static_cast<size_t>(i)].caption(); }
+
+    bool startOnSetUp = true;
+    forms::HeadlessPlatform plat;
+    std::filesystem::path folder;
+    std::unique_ptr<frmColor> f;
+};
