@@ -28,25 +28,26 @@ void BM_ColourForms(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourForms);
 
+double asLong(std::u16string_view s) { return TextToLong(s); }
+
 // A megabyte text made of `fill`; each conversion must fail (or succeed) in one pass.
-template <double (*Convert)(std::u16string_view)>
-void megabyte(benchmark::State& state, char16_t fill) {
+void megabyte(benchmark::State& state, double (*convert)(std::u16string_view), char16_t fill) {
     const std::u16string text(1 << 20, fill);
     for (auto _ : state) {
         try {
-            benchmark::DoNotOptimize(Convert(text));
+            benchmark::DoNotOptimize(convert(text));
         } catch (const forms::Failure&) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
 }
 
-double asLong(std::u16string_view s) { return TextToLong(s); }
-
-BENCHMARK_CAPTURE(megabyte<asLong>, long_digits, u'9')->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(megabyte<asLong>, long_junk, u'x')->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(megabyte<asLong>, long_zeros, u'0')->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(megabyte<TextToReal>, real_digits, u'9')->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(megabyte<TextToReal>, real_zeros, u'0')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(megabyte, long_digits, asLong, u'9')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(megabyte, long_junk, asLong, u'x')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(megabyte, long_zeros, asLong, u'0')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(megabyte, real_digits, TextToReal, u'9')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(megabyte, real_zeros, TextToReal, u'0')->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -116,20 +116,22 @@ int32_t TextToLong(std::u16string_view s) {
         const char16_t first = n.fraction.front();
         bool up = first > u'5';
         if (first == u'5') {
-            const bool aboveHalf = std::any_of(n.fraction.begin() + 1, n.fraction.end(),
-                                               [](char16_t c) { return c != u'0'; });
+            const bool aboveHalf =
+                std::any_of(n.fraction.begin() + 1, n.fraction.end(), [](char16_t c) { return c != u'0'; });
             up = aboveHalf || value % 2 != 0;
         }
         if (up) ++value;
     }
     if (n.negative) value = -value;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) overflow();
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        overflow();
     return static_cast<int32_t>(value);
 }
 
 int16_t TextToInt(std::u16string_view s) {
     const int32_t value = TextToLong(s);
-    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) overflow();
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        overflow();
     return static_cast<int16_t>(value);
 }
 
@@ -202,7 +204,8 @@ double RoundWhole(double v) {
 
 int32_t PackColor(int32_t r, int32_t g, int32_t b) {
     const int64_t packed = int64_t{r} + 256 * int64_t{g} + 65536 * int64_t{b};
-    if (packed < std::numeric_limits<int32_t>::min() || packed > std::numeric_limits<int32_t>::max()) overflow();
+    if (packed < std::numeric_limits<int32_t>::min() || packed > std::numeric_limits<int32_t>::max())
+        overflow();
     return static_cast<int32_t>(packed);
 }
 
@@ -211,11 +214,13 @@ std::u16string RgbForm(int r, int g, int b) {
 }
 
 std::u16string HexForm(int r, int g, int b) {
-    return u"&H00" + Hex2(static_cast<int16_t>(b)) + Hex2(static_cast<int16_t>(g)) + Hex2(static_cast<int16_t>(r));
+    return u"&H00" + Hex2(static_cast<int16_t>(b)) + Hex2(static_cast<int16_t>(g)) +
+           Hex2(static_cast<int16_t>(r));
 }
 
 std::u16string HtmlForm(int r, int g, int b) {
-    return u"#" + Hex2(static_cast<int16_t>(r)) + Hex2(static_cast<int16_t>(g)) + Hex2(static_cast<int16_t>(b));
+    return u"#" + Hex2(static_cast<int16_t>(r)) + Hex2(static_cast<int16_t>(g)) +
+           Hex2(static_cast<int16_t>(b));
 }
 
 std::u16string SysCodeText(int n) { return u"&H800000" + Hex2(static_cast<int16_t>(n)); }

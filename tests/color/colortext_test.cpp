@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cfenv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -18,10 +18,18 @@ namespace forms {
 // Lets a failed expectation name the kind instead of a bare number.
 void PrintTo(Failure::Kind kind, std::ostream* os) {
     switch (kind) {
-        case Failure::Kind::TypeMismatch: *os << "TypeMismatch"; return;
-        case Failure::Kind::Overflow: *os << "Overflow"; return;
-        case Failure::Kind::InvalidCall: *os << "InvalidCall"; return;
-        case Failure::Kind::FileError: *os << "FileError"; return;
+        case Failure::Kind::TypeMismatch:
+            *os << "TypeMismatch";
+            return;
+        case Failure::Kind::Overflow:
+            *os << "Overflow";
+            return;
+        case Failure::Kind::InvalidCall:
+            *os << "InvalidCall";
+            return;
+        case Failure::Kind::FileError:
+            *os << "FileError";
+            return;
     }
 }
 }  // namespace forms
@@ -288,8 +296,8 @@ TEST(Hex2, WritesUpperCaseWithAtLeastTwoDigits) {
         int16_t value;
         std::u16string_view expected;
     } rows[] = {
-        {0, u"00"},     {9, u"09"},       {15, u"0F"},       {16, u"10"},      {255, u"FF"},     {256, u"100"},
-        {4095, u"FFF"}, {4096, u"1000"},  {32767, u"7FFF"},  {-1, u"FFFF"},    {-256, u"FF00"},  {-32768, u"8000"},
+        {0, u"00"},     {9, u"09"},      {15, u"0F"},      {16, u"10"},   {255, u"FF"},    {256, u"100"},
+        {4095, u"FFF"}, {4096, u"1000"}, {32767, u"7FFF"}, {-1, u"FFFF"}, {-256, u"FF00"}, {-32768, u"8000"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
@@ -310,8 +318,14 @@ TEST(DecText, WritesPlainDecimals) {
 }
 
 TEST(DecText, RealTextsReadBackExactly) {
-    const double values[] = {0.1, -2.5, 1.0 / 3.0, 1e-7, 1e300, std::numeric_limits<double>::max(),
-                             std::numeric_limits<double>::denorm_min(), -123456.789};
+    const double values[] = {0.1,
+                             -2.5,
+                             1.0 / 3.0,
+                             1e-7,
+                             1e300,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             -123456.789};
     for (double v : values) {
         SCOPED_TRACE(v);
         EXPECT_EQ(TextToReal(DecText(v)), v);
@@ -322,8 +336,16 @@ TEST(RoundWhole, SendsHalvesToTheEvenNeighbour) {
     const struct {
         double value, expected;
     } rows[] = {
-        {2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4}, {0.5, 0},    {1.5, 2},
-        {2.6, 3},   {-0.4, 0},  {2.4999999999999996, 2},  {4503599627370495.5, 4503599627370496.0},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {0.5, 0},
+        {1.5, 2},
+        {2.6, 3},
+        {-0.4, 0},
+        {2.4999999999999996, 2},
+        {4503599627370495.5, 4503599627370496.0},
         {1e300, 1e300},
     };
     for (const auto& row : rows) {
@@ -407,7 +429,7 @@ TEST(SplitPacked, TakesAPackedColourApart) {
         {0, 0, 0, 0},
         {0x00FFFFC0, 192, 255, 255},
         {0x00123456, 0x56, 0x34, 0x12},
-        {0x01000000, 0, 65536, 0},        // high byte lands in green
+        {0x01000000, 0, 65536, 0},  // high byte lands in green
         {0x7FFFFFFF, 255, 0x7F00FF, 255},
         // Negative colours: the sign-carrying values, computed without undefined shifts.
         {-1, -1, -65281, 255},
