@@ -139,9 +139,12 @@ double TextToReal(std::u16string_view s) {
     const NumberText n = readNumber(s);
     if (n.isHex) return static_cast<int32_t>(n.pattern);
 
-    // A whole part of 310 or more significant digits is at least 1e309, beyond any double;
-    // refusing it here keeps a huge text from being copied only to overflow.
-    if (n.whole.size() > std::numeric_limits<double>::max_exponent10 + 1) overflow();
+    // A decimal beyond the range of double reads as infinity of its sign, so comparing a
+    // huge number with a limit still works (a channel box holding a thousand digits is
+    // simply over 255). A whole part of 310 or more significant digits is at least 1e309.
+    const double huge = n.negative ? -std::numeric_limits<double>::infinity()
+                                   : std::numeric_limits<double>::infinity();
+    if (n.whole.size() > std::numeric_limits<double>::max_exponent10 + 1) return huge;
 
     std::string ascii;
     ascii.reserve(n.whole.size() + n.fraction.size() + 3);
@@ -160,7 +163,7 @@ double TextToReal(std::u16string_view s) {
         // Below 1 the only way out of range is underflow: the value is nearer to zero
         // than to any double.
         if (n.whole.empty()) return n.negative ? -0.0 : 0.0;
-        overflow();
+        return huge;
     }
     if (ec != std::errc{} || ptr != end) notANumber();
     return value;

@@ -32,8 +32,9 @@ int16_t TextToInt(std::u16string_view s);
 
 // Reads the forms TextToLong accepts without rounding: the decimal value as the nearest
 // double, or the signed value of the hexadecimal pattern ("&HFFFFFFFF" -> -1). A decimal
-// beyond the range of double throws Failure(Overflow); one too small to represent gives
-// zero. Anything else throws Failure(TypeMismatch).
+// beyond the range of double gives infinity of its sign, one too small to represent gives
+// zero: the result is only ever compared with limits. More than eight significant hex
+// digits throw Failure(Overflow); anything else throws Failure(TypeMismatch).
 double TextToReal(std::u16string_view s);
 
 // The value of "&H" + `s` read leniently, for the digit pairs of an HTML colour: spaces

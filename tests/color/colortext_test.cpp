@@ -195,6 +195,8 @@ TEST(TextToInt, LimitsTheLongValueToSixteenBits) {
     }
 }
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 TEST(TextToReal, ReadsTheSameFormsWithoutRounding) {
     const struct {
         std::u16string input;
@@ -212,9 +214,9 @@ TEST(TextToReal, ReadsTheSameFormsWithoutRounding) {
         {u"&HFFFFFFFF", -1.0},
         {u"&H80000000", -2147483648.0},
         {u"1" + repeat(308, u'0'), 1e308},
-        {u"2" + repeat(308, u'0'), kOver},
-        {u"-2" + repeat(308, u'0'), kOver},
-        {u"1" + repeat(309, u'0'), kOver},
+        {u"2" + repeat(308, u'0'), kInf},
+        {u"-2" + repeat(308, u'0'), -kInf},
+        {u"1" + repeat(309, u'0'), kInf},
         {u"0." + repeat(400, u'0') + u"1", 0.0},
         {u"", kNaN},
         {u"&H", kNaN},
@@ -243,7 +245,7 @@ TEST(TextConversions, JudgeMegabyteTextsByTheirContent) {
         Outcome<int32_t> asLong;
         Outcome<double> asReal;
     } rows[] = {
-        {"nines", repeat(kMega, u'9'), kOver, kOver},
+        {"nines", repeat(kMega, u'9'), kOver, kInf},
         {"nines then a letter", repeat(kMega, u'9') + u"x", kNaN, kNaN},
         {"zeros then one", repeat(kMega, u'0') + u"1", 1, 1.0},
         {"one padded by blanks", repeat(kMega, u' ') + u"1" + repeat(kMega, u'\t'), 1, 1.0},
