@@ -1,7 +1,46 @@
-// PLACEHOLDER until the palette work lands.
+// The main window's side of the palette: the refresh rule that decides which changes
+// reach the palette (ColToPal), opening and closing it from the View menu, and letting
+// it follow the main window when that is minimised and restored.
 #include "app/frmColor.h"
+#include "color/colortext.h"
 #include "palette/frmPal.h"
 
-void frmColor::ColToPal(int16_t) {}
-void frmColor::mnuVisPal_Click() {}
-void frmColor::Form_Resize() {}
+void frmColor::ColToPal(int16_t mode) {
+    // Mode 2 (opening) always refreshes; modes 0 (whole-colour changes) and 1 (the
+    // fixed channel changed, or sync turned on) only an open palette whose sync toggle
+    // equals the mode.
+    if (!Pal) return;
+    frmPal& pal = *Pal;
+    if (!(mode == 2 || (mnuVisPal.checked() && pal.chkRefresh.value() == mode))) return;
+
+    const size_t k = pal.optChk[0].value() ? 0 : pal.optChk[1].value() ? 1 : 2;
+    pal.Kosa = TextToLong(txtCol[k].text());
+
+    pal.picBar.cls();
+    if (pal.Kosa > 0) pal.picBar.drawBox(0, 0, static_cast<double>((int64_t{pal.Kosa} * 15) / 2), 255, true);
+    pal.picBar.refresh();
+
+    pal.DrawHex();
+}
+
+void frmColor::mnuVisPal_Click() {
+    mnuVisPal.setChecked(!mnuVisPal.checked());
+    if (!Pal) return;
+    if (mnuVisPal.checked()) {
+        // Against the main window's right edge, tops aligned; not kept on the screen.
+        Pal->setLeft(left() + width());
+        Pal->setTop(top());
+        ColToPal(2);
+        Pal->show();
+    } else {
+        Pal->hide();
+    }
+}
+
+void frmColor::Form_Resize() {
+    if (!mnuVisPal.checked() || !Pal) return;
+    if (state() == State::Normal)
+        Pal->show();
+    else if (state() == State::Minimized)
+        Pal->hide();
+}

@@ -1,7 +1,51 @@
-// PLACEHOLDER until the palette work lands: the window and its controls exist.
+// The palette window: its controls as designed, the field render (DrawHex), picking a
+// colour from the field, the bar that sets the fixed channel's value, the choice of the
+// fixed channel, the sync toggle and hiding the window. Colours picked here reach the
+// editor only by writing the main window's channel boxes, so the update cycle stays the
+// one place that rebuilds the views.
 #include "palette/frmPal.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/frmColor.h"
+#include "color/colortext.h"
+
+namespace {
+
+const forms::Font kPGothic9{u"ＭＳ Ｐゴシック", 9, 128};
+const forms::Font kPGothic975{u"ＭＳ Ｐゴシック", 9.75, 128};
+const forms::Font kPGothic1125{u"ＭＳ Ｐゴシック", 11.25, 128};
+const forms::Font kGothic975{u"ＭＳ ゴシック", 9.75, 128};
+
+constexpr const char16_t* kInfoIdle = u"RGB(Red,Green,Blue)";
+
+// The field is 127 x 127 pixels; both axes step the channel by 2 (0..252).
+constexpr int kField = 127;
+
+// The bar's look for each fixed channel; the same colours as the main window's bars.
+struct BarLook {
+    const char16_t* caption;
+    forms::Colour text, fore, back;
+};
+constexpr BarLook kBarLook[3] = {
+    {u"Red", 0x00000080, 0x008080FF, 0x00C0C0FF},
+    {u"Green", 0x00008000, 0x0000FF00, 0x00C0FFC0},
+    {u"Blue", 0x00800000, 0x00FF8080, 0x00FFC0C0},
+};
+
+// The bar shows 2 channel units per pixel (15 twips).
+int barTwips(int32_t kosa) { return static_cast<int>((int64_t{kosa} * 15) / 2); }
+
+// A mouse coordinate rounded to a whole pixel, halves to even. Values far outside any
+// surface are pinned so that the conversion to int stays defined; they still read -1.
+int wholePixel(float v) {
+    const double r = RoundWhole(static_cast<double>(v));
+    if (std::isnan(r)) return -1;
+    return static_cast<int>(std::clamp(r, -1.0e6, 1.0e6));
+}
+
+}  // namespace
 
 frmPal::frmPal(frmColor& main) : Main(main) {
     setName("frmPal");
@@ -9,29 +53,172 @@ frmPal::frmPal(frmColor& main) : Main(main) {
     clientWidth = 2130;
     clientHeight = 3555;
     border = Border::FixedDialog;
+    minButton = false;
     showInTaskbar = false;
+    font = kPGothic975;
+
     lblInfo.create(*this, nullptr, "lblInfo", {105, 90, 1995, 195});
+    lblInfo.setCaption(kInfoIdle);
+    lblInfo.setFont(kGothic975);
+
     picPal.create(*this, nullptr, "picPal", {113, 360, 1905, 1905});
     picPal.scale = forms::PictureBox::Scale::Pixels;
+    picPal.border = false;
+    picPal.setForeColor(static_cast<forms::Colour>(0x80000008));
+    picPal.setBackColor(static_cast<forms::Colour>(0x80000005));
+
     picBar.create(*this, nullptr, "picBar", {98, 2400, 1950, 255});
+    picBar.scale = forms::PictureBox::Scale::Twips;
+    picBar.border = false;
+    picBar.setForeColor(kBarLook[0].fore);
+    picBar.setBackColor(kBarLook[0].back);
+
     lblBar.create(*this, &picBar, "lblBar", {0, 0, 1950, 255});
-    optChk[0].create(*this, nullptr, "optChk(0)", {98, 2790, 1335, 195});
-    optChk[1].create(*this, nullptr, "optChk(1)", {98, 3030, 1335, 195});
-    optChk[2].create(*this, nullptr, "optChk(2)", {98, 3270, 1335, 195});
+    lblBar.setCaption(kBarLook[0].caption);
+    lblBar.alignment = forms::Label::Align::Center;
+    lblBar.transparent = true;
+    lblBar.setBackColor(static_cast<forms::Colour>(0x80000005));
+    lblBar.setForeColor(kBarLook[0].text);
+    lblBar.setFont(kPGothic1125);
+
+    const char16_t* optCaptions[3] = {u"緑×青＋赤", u"青×赤＋緑", u"赤×緑＋青"};
+    const int optTop[3] = {2790, 3030, 3270};
+    for (int k = 0; k < 3; ++k) {
+        auto& opt = optChk[static_cast<size_t>(k)];
+        opt.create(*this, nullptr, "optChk(" + std::to_string(k) + ")", {98, optTop[k], 1335, 195});
+        opt.setCaption(optCaptions[k]);
+    }
+    // The design state: selected before the handlers are bound, so no Click runs.
     optChk[0].setValue(true);
+
     chkRefresh.create(*this, nullptr, "chkRefresh", {1440, 2775, 615, 270});
+    chkRefresh.setCaption(u"同期");
+    chkRefresh.setToolTip(u"本体との同期 ON/OFF");
+
     cmdHide.create(*this, nullptr, "cmdHide", {1440, 3090, 615, 375});
+    cmdHide.setCaption(u"Hide");
+    cmdHide.isCancel = true;
+    cmdHide.setFont(kPGothic9);
+    cmdHide.setToolTip(u"パレットを非表示にします");
+
+    onQueryUnload = [this](int16_t& cancel, int16_t reason) { Form_QueryUnload(cancel, reason); };
+    picPal.onMouseDown = [this](int16_t b, int16_t s, float x, float y) { picPal_MouseDown(b, s, x, y); };
+    picPal.onMouseMove = [this](int16_t b, int16_t s, float x, float y) { picPal_MouseMove(b, s, x, y); };
+    picPal.onMouseUp = [this](int16_t b, int16_t s, float x, float y) { picPal_MouseUp(b, s, x, y); };
+    lblBar.onMouseDown = [this](int16_t b, int16_t s, float x, float y) { lblBar_MouseDown(b, s, x, y); };
+    lblBar.onMouseMove = [this](int16_t b, int16_t s, float x, float y) { lblBar_MouseMove(b, s, x, y); };
+    for (int16_t i = 0; i < 3; ++i) optChk[static_cast<size_t>(i)].onClick = [this, i] { optChk_Click(i); };
+    chkRefresh.onClick = [this] { chkRefresh_Click(); };
+    cmdHide.onClick = [this] { cmdHide_Click(); };
 }
 
-void frmPal::DrawHex() {}
-void frmPal::PickPal(float, float) {}
-void frmPal::BarToKosa(float) {}
-void frmPal::picPal_MouseDown(int16_t, int16_t, float, float) {}
-void frmPal::picPal_MouseMove(int16_t, int16_t, float, float) {}
-void frmPal::picPal_MouseUp(int16_t, int16_t, float, float) {}
-void frmPal::lblBar_MouseDown(int16_t, int16_t, float, float) {}
-void frmPal::lblBar_MouseMove(int16_t, int16_t, float, float) {}
-void frmPal::optChk_Click(int16_t) {}
-void frmPal::chkRefresh_Click() {}
-void frmPal::cmdHide_Click() {}
-void frmPal::Form_QueryUnload(int16_t&, int16_t) {}
+void frmPal::DrawHex() {
+    // Compose the whole field off screen, then show it in one block copy.
+    const int32_t dc = Main.hDestDC;
+    const int16_t kosa = static_cast<int16_t>(Kosa);
+    const int row = optChk[0].value() ? 0 : optChk[1].value() ? 1 : 2;
+    for (int16_t x = 0; x < kField; ++x) {
+        for (int16_t y = 0; y < kField; ++y) {
+            const int16_t h = static_cast<int16_t>(2 * x), v = static_cast<int16_t>(2 * y);
+            forms::Colour c;
+            switch (row) {
+            case 0: c = PackColor(kosa, h, v); break;
+            case 1: c = PackColor(v, kosa, h); break;
+            default: c = PackColor(h, v, kosa); break;
+            }
+            forms::SetPixelV(dc, x, y, c);
+        }
+    }
+    forms::BitBlt(picPal.hDC(), 0, 0, kField, kField, dc, 0, 0, forms::SRCCOPY);
+    picPal.refresh();
+}
+
+void frmPal::PickPal(float x, float y) {
+    const forms::Colour c = forms::GetPixel(picPal.hDC(), wholePixel(x), wholePixel(y));
+    if (c == -1) return;  // outside the field's image
+    Main.GetPic(c);
+    lblInfo.setCaption(u"RGB(" + Main.txtCol[0].text() + u"," + Main.txtCol[1].text() + u"," +
+                       Main.txtCol[2].text() + u")");
+}
+
+void frmPal::BarToKosa(float x) {
+    picBar.cls();
+    if (x > 0) picBar.drawBox(0, 0, x, 255, true);
+    picBar.refresh();
+
+    // Two channel units per 15 twips; only the clamped range matters, so the rounded
+    // value is pinned before it becomes an integer.
+    const double twice = RoundWhole(2.0 * static_cast<double>(x));
+    const double pinned = std::isnan(twice) ? 0.0 : std::clamp(twice, -1.0, 255.0 * 15);
+    Kosa = std::clamp(static_cast<int32_t>(static_cast<int64_t>(pinned) / 15), 0, 255);
+
+    const size_t k = optChk[0].value() ? 0 : optChk[1].value() ? 1 : 2;
+    Main.txtCol[k].setText(DecText(int64_t{Kosa}));
+    Main.txtCol[k].refresh();
+}
+
+void frmPal::picPal_MouseDown(int16_t, int16_t, float x, float y) {
+    picPal.setPointer(forms::PictureBox::Pointer::Crosshair);
+    Main.cmbSys.setListIndex(0);
+    PickPal(x, y);
+}
+
+void frmPal::picPal_MouseMove(int16_t button, int16_t, float x, float y) {
+    if (button == 0) return;
+    // 127 is let through on purpose: the pointer stays a crosshair there and the pick
+    // reads outside the image and is dropped.
+    if (x >= 0 && x <= 127 && y >= 0 && y <= 127) {
+        picPal.setPointer(forms::PictureBox::Pointer::Crosshair);
+        PickPal(x, y);
+    } else {
+        picPal.setPointer(forms::PictureBox::Pointer::Default);
+    }
+}
+
+void frmPal::picPal_MouseUp(int16_t, int16_t, float, float) {
+    picPal.setPointer(forms::PictureBox::Pointer::Default);
+    lblInfo.setCaption(kInfoIdle);
+}
+
+void frmPal::lblBar_MouseDown(int16_t, int16_t, float x, float) {
+    Main.cmbSys.setListIndex(0);
+    BarToKosa(x);
+    DrawHex();
+}
+
+void frmPal::lblBar_MouseMove(int16_t button, int16_t, float x, float) {
+    if (button == 0) return;
+    BarToKosa(x);
+    DrawHex();
+}
+
+void frmPal::optChk_Click(int16_t index) {
+    const auto k = static_cast<size_t>(index);
+    picBar.cls();
+    lblBar.setForeColor(kBarLook[k].text);
+    picBar.setForeColor(kBarLook[k].fore);
+    picBar.setBackColor(kBarLook[k].back);
+    lblBar.setCaption(kBarLook[k].caption);
+    Kosa = TextToLong(Main.txtCol[k].text());
+    DrawHex();
+    // Shown with the bar's next ordinary repaint.
+    if (Kosa > 0) picBar.drawBox(0, 0, barTwips(Kosa), 255, true);
+}
+
+void frmPal::chkRefresh_Click() {
+    if (chkRefresh.value() == 1) Main.ColToPal(1);
+}
+
+void frmPal::cmdHide_Click() {
+    Main.mnuVisPal.setChecked(false);
+    hide();
+}
+
+void frmPal::Form_QueryUnload(int16_t& cancel, int16_t reason) {
+    // A user's close only hides the palette; the program's own unload at shut-down lets
+    // it go.
+    if (reason == kByUser) {
+        cancel = 1;
+        cmdHide_Click();
+    }
+}
