@@ -1,0 +1,261 @@
+// The forms layer's event semantics that the program is written against: events run
+// inside the statement that caused them, and only on a real change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/controls.h"
+#include "forms/headless.h"
+
+using forms::Failure;
+
+namespace {
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override { forms::setPlatform(&plat); }
+    void TearDown() override { forms::setPlatform(nullptr); }
+
+    forms::HeadlessPlatform plat;
+    forms::Form form;
+};
+
+TEST_F(FormsTest, TextChangeRunsInsideTheWriteAndOnlyOnAChange) {
+    forms::TextBox box;
+    box.create(form, nullptr, "box", {0, 0, 300, 300});
+    box.setText(u"0");
+    std::vector<std::string> log;
+    int depth = 0;
+    box.onChange = [&] {
+        ++depth;
+        log.push_back("enter " + std::to_string(depth) + " " + std::string(box.text().begin(), box.text().end()));
+        // Like the update cycle: a two-character text loses its first character.
+        if (box.text().size() == 2) box.setText(box.text().substr(1));
+        log.push_back("leave " + std::to_string(depth));
+        --depth;
+    };
+
+    box.setText(u"0");  // same text: nothing runs
+    EXPECT_TRUE(log.empty());
+
+    box.setText(u"05");
+    log.push_back("after");
+    EXPECT_EQ(log, (std::vector<std::string>{"enter 1 05", "enter 2 5", "leave 2", "leave 1", "after"}));
+    EXPECT_EQ(box.text(), u"5");
+}
+
+TEST_F(FormsTest, RefusedTextLeavesTheBoxAndRunsNothing) {
+    forms::TextBox box;
+    box.create(form, nullptr, "box", {0, 0, 300, 300});
+    box.setText(u"12");
+    box.accepts = [](const std::u16string& t) { return t.find(u'-') == std::u16string::npos; };
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+
+    EXPECT_THROW(box.setText(u"-1"), Failure);
+    EXPECT_EQ(box.text(), u"12");
+    EXPECT_EQ(changes, 0);
+
+    // The user's own paste is filtered too, with a beep and no failure.
+    form.show();
+    EXPECT_FALSE(box.userEdit(u"-12", 1));
+    EXPECT_EQ(box.text(), u"12");
+    EXPECT_EQ(plat.beeps, 1);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(FormsTest, KeyPressComesBeforeTheCharacterAndCanDiscardIt) {
+    forms::TextBox box;
+    box.create(form, nullptr, "box", {0, 0, 300, 300});
+    box.maxLength = 3;
+    form.show();
+    std::vector<std::u16string> seen;  // the text as KeyPress saw it
+    box.onKeyPress = [&](int16_t& c) {
+        seen.push_back(box.text());
+        if (c == u'x') c = 0;
+    };
+
+    box.userType(u'1');
+    box.userType(u'x');
+    box.userType(u'2');
+    EXPECT_EQ(box.text(), u"12");
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"", u"1", u"1"}));
+    EXPECT_EQ(box.selStart(), 2);
+
+    box.userType(u'3');
+    box.userType(u'4');  // over the limit of three typed characters
+    EXPECT_EQ(box.text(), u"123");
+    EXPECT_EQ(plat.beeps, 1);
+
+    box.userType(8);  // Backspace deletes before the caret
+    EXPECT_EQ(box.text(), u"12");
+    box.setSelStart(0);
+    box.userType(u'9');
+    EXPECT_EQ(box.text(), u"912");
+    EXPECT_EQ(box.selStart(), 1);
+}
+
+TEST_F(FormsTest, ListClickRunsInsideTheSelectionAndOnlyOnAChange) {
+    forms::ComboBox list;
+    list.create(form, nullptr, "list", {0, 0, 300, 300});
+    for (auto t : {u"a", u"b", u"c"}) list.addItem(t);
+    std::vector<int> clicks;
+    list.onClick = [&] { clicks.push_back(list.listIndex()); };
+
+    EXPECT_EQ(list.listIndex(), -1);
+    list.setListIndex(0);
+    list.setListIndex(0);
+    list.setListIndex(2);
+    EXPECT_EQ(clicks, (std::vector<int>{0, 2}));
+
+    EXPECT_THROW(list.setListIndex(3), Failure);
+    EXPECT_EQ(list.listIndex(), 2);
+}
+
+TEST_F(FormsTest, OptionButtonsOfAContainerExcludeEachOther) {
+    forms::Frame left, right;
+    left.create(form, nullptr, "left", {0, 0, 100, 100});
+    right.create(form, nullptr, "right", {0, 0, 100, 100});
+    forms::OptionButton a, b, c;
+    a.create(form, &left, "a", {});
+    b.create(form, &left, "b", {});
+    c.create(form, &right, "c", {});
+    std::vector<std::string> clicks;
+    a.onClick = [&] { clicks.push_back("a"); };
+    b.onClick = [&] { clicks.push_back("b"); };
+    c.onClick = [&] { clicks.push_back("c"); };
+
+    a.setValue(true);
+    c.setValue(true);
+    b.setValue(true);
+    b.setValue(true);  // already selected: nothing
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_FALSE(a.value());
+    EXPECT_TRUE(b.value());
+    EXPECT_TRUE(c.value());  // another container's group is untouched
+}
+
+TEST_F(FormsTest, NewMenuItemsTakeOverItemZerosProperties) {
+    forms::MenuArray list;
+    list[0].setCaption(u"キャンセル(&C)");
+    list.load(1);
+    EXPECT_EQ(list[1].caption(), u"キャンセル(&C)");
+    EXPECT_TRUE(list[1].visible());
+
+    list[0].setVisible(false);
+    list.load(2);
+    EXPECT_FALSE(list[2].visible());  // hidden while item 0 is hidden
+
+    EXPECT_THROW(list.load(2), Failure);
+    EXPECT_THROW(list.load(0), Failure);
+    EXPECT_THROW(list.unload(0), Failure);
+    EXPECT_THROW(list.load(32768), Failure);
+
+    list.unload(2);
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_FALSE(list.exists(2));
+    EXPECT_THROW(list.unload(2), Failure);
+
+    std::vector<int16_t> clicked;
+    list.onClick = [&](int16_t i) { clicked.push_back(i); };
+    list.userClick(1);
+    list.userClick(2);  // gone
+    EXPECT_EQ(clicked, (std::vector<int16_t>{1}));
+}
+
+TEST_F(FormsTest, AFailureThatNoHandlerTrapsIsAbsorbedWithABeep) {
+    forms::CommandButton button;
+    button.create(form, nullptr, "button", {});
+    form.show();
+    int after = 0;
+    button.onClick = [&] {
+        forms::fail(Failure::Kind::Overflow, "boom");
+        ++after;
+    };
+    button.userClick();
+    EXPECT_EQ(plat.beeps, 1);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(FormsTest, FocusFailsWhileTheWindowIsHidden) {
+    forms::ComboBox list;
+    list.create(form, nullptr, "list", {});
+    EXPECT_THROW(list.setFocus(), Failure);
+    form.show();
+    list.setFocus();
+    EXPECT_TRUE(list.hasFocus());
+    forms::Label label;
+    label.create(form, nullptr, "label", {});
+    EXPECT_THROW(label.setFocus(), Failure);  // labels never take the focus
+}
+
+TEST_F(FormsTest, ModalShowBlocksUntilHiddenAndOtherFormsTakeNoInput) {
+    forms::Form dialog;
+    forms::CommandButton ok;
+    ok.create(dialog, nullptr, "ok", {});
+    ok.onClick = [&] { dialog.hide(); };
+    forms::CommandButton mainButton;
+    mainButton.create(form, nullptr, "main", {});
+    int mainClicks = 0;
+    mainButton.onClick = [&] { ++mainClicks; };
+    form.show();
+
+    std::vector<std::string> log;
+    plat.onModal = [&](forms::Form& shown) {
+        log.push_back(&shown == &dialog ? "modal dialog" : "other");
+        mainButton.userClick();  // ignored while the dialog is up
+        ok.userClick();
+    };
+    dialog.showModal();
+    log.push_back("returned");
+    EXPECT_EQ(log, (std::vector<std::string>{"modal dialog", "returned"}));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(mainClicks, 0);
+    mainButton.userClick();
+    EXPECT_EQ(mainClicks, 1);
+}
+
+TEST_F(FormsTest, QueryUnloadTellsWhoClosesAndCanRefuse) {
+    std::vector<int16_t> reasons;
+    form.onQueryUnload = [&](int16_t& cancel, int16_t reason) {
+        reasons.push_back(reason);
+        if (reason == forms::Form::kByUser) cancel = 1;
+    };
+    form.show();
+    form.userClose();
+    EXPECT_TRUE(form.loaded());
+    EXPECT_TRUE(form.unload());
+    EXPECT_FALSE(form.loaded());
+    EXPECT_EQ(reasons, (std::vector<int16_t>{forms::Form::kByUser, forms::Form::kByProgram}));
+}
+
+TEST_F(FormsTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
+    forms::CommandButton ok, cancel;
+    ok.create(form, nullptr, "ok", {});
+    cancel.create(form, nullptr, "cancel", {});
+    cancel.isDefault = cancel.isCancel = true;
+    std::vector<std::string> log;
+    ok.onClick = [&] { log.push_back("ok"); };
+    cancel.onClick = [&] { log.push_back("cancel"); };
+    form.show();
+    form.userEnter();
+    form.userEscape();
+    ok.setFocus();
+    form.userEnter();
+    form.userEscape();
+    EXPECT_EQ(log, (std::vector<std::string>{"cancel", "cancel", "ok", "cancel"}));
+}
+
+TEST_F(FormsTest, MinimiseAndRestoreRaiseResize) {
+    std::vector<forms::Form::State> states;
+    form.onResize = [&] { states.push_back(form.state()); };
+    form.show();
+    form.userMinimize();
+    form.userRestore();
+    form.userRestore();  // no change
+    EXPECT_EQ(states, (std::vector<forms::Form::State>{forms::Form::State::Normal, forms::Form::State::Minimized,
+                                                        forms::Form::State::Normal}));
+}
+
+}  // namespace
