@@ -37,10 +37,10 @@ struct Slot {
     int32_t selected = 0;             // MemoryDC: the bitmap selected into it
 };
 
-std::vector<Slot>& slots() {
-    static std::vector<Slot> table;
-    return table;
-}
+// Constant-initialised, so the lookup on every pixel call needs no guard.
+constinit std::vector<Slot> table;
+
+std::vector<Slot>& slots() { return table; }
 
 Slot* slot(int32_t h) {
     auto& t = slots();
@@ -123,11 +123,14 @@ int32_t DeleteObject(int32_t object) {
 }
 
 int32_t SetPixelV(int32_t hdc, int32_t x, int32_t y, Colour colour) {
+    // Called once per pixel by whole-surface renders, so the checks are done once and
+    // the platform is asked only for system codes.
     Slot* s = slot(hdc);
     if (!isDC(s) || !s->target) return 0;
     Surface& t = *s->target;
     if (x < 0 || y < 0 || x >= t.width() || y >= t.height()) return 0;
-    t.setPixel(x, y, resolveColour(colour));
+    t.data()[static_cast<size_t>(y) * static_cast<size_t>(t.width()) + static_cast<size_t>(x)] =
+        isSysColour(colour) ? resolveColour(colour) : colour & 0x00FFFFFF;
     return 1;
 }
 
@@ -138,14 +141,16 @@ int32_t BitBlt(int32_t hdcDest, int32_t x, int32_t y, int32_t width, int32_t hei
     if (rop != SRCCOPY || !isDC(d) || !isDC(s) || !d->target || !s->target) return 0;
     Surface& dst = *d->target;
     const Surface& src = *s->target;
-    for (int row = 0; row < height; ++row) {
-        const int sy = ySrc + row, dy = y + row;
+    // The columns that lie on both surfaces are the same for every row. Pixels go in
+    // reading order, as one by one, also when source and target are the same surface.
+    const int64_t col0 = std::max({int64_t{0}, -int64_t{x}, -int64_t{xSrc}});
+    const int64_t col1 = std::min({int64_t{width}, dst.width() - int64_t{x}, src.width() - int64_t{xSrc}});
+    for (int row = 0; row < height && col1 > col0; ++row) {
+        const int64_t sy = int64_t{ySrc} + row, dy = int64_t{y} + row;
         if (sy < 0 || dy < 0 || sy >= src.height() || dy >= dst.height()) continue;
-        for (int col = 0; col < width; ++col) {
-            const int sx = xSrc + col, dx = x + col;
-            if (sx < 0 || dx < 0 || sx >= src.width() || dx >= dst.width()) continue;
-            dst.setPixel(dx, dy, src.pixel(sx, sy));
-        }
+        const int64_t from = sy * src.width() + xSrc, to = dy * dst.width() + x;
+        for (int64_t col = col0; col < col1; ++col)
+            dst.data()[to + col] = src.data()[from + col];
     }
     dst.changed();
     return 1;

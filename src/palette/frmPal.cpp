@@ -34,6 +34,10 @@ constexpr BarLook kBarLook[3] = {
     {u"Blue", 0x00800000, 0x00FF8080, 0x00FFC0C0},
 };
 
+// 0x00BBGGRR of channels already known to lie in 0..255; the render packs 16,129 of
+// them, so it does without PackColor's range check.
+constexpr forms::Colour pack(int16_t r, int16_t g, int16_t b) { return r + 256 * g + 65536 * b; }
+
 // The bar shows 2 channel units per pixel (15 twips).
 int barTwips(int32_t kosa) { return static_cast<int>((int64_t{kosa} * 15) / 2); }
 
@@ -122,9 +126,15 @@ void frmPal::DrawHex() {
             const int16_t h = static_cast<int16_t>(2 * x), v = static_cast<int16_t>(2 * y);
             forms::Colour c;
             switch (row) {
-            case 0: c = PackColor(kosa, h, v); break;
-            case 1: c = PackColor(v, kosa, h); break;
-            default: c = PackColor(h, v, kosa); break;
+                case 0:
+                    c = pack(kosa, h, v);
+                    break;
+                case 1:
+                    c = pack(v, kosa, h);
+                    break;
+                default:
+                    c = pack(h, v, kosa);
+                    break;
             }
             forms::SetPixelV(dc, x, y, c);
         }
