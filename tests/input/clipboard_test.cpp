@@ -369,3 +369,46 @@ TEST_F(Clipboard, ShortRandomTextsKeepTheColourConsistent) {
         if (HasFailure()) break;
     }
 }
+
+namespace {
+
+// Counts the immediate repaints of a control; on the palette field each one is a render.
+struct RenderCounter : forms::View {
+    void changed(forms::Prop) override {}
+    void repaintNow() override { ++renders; }
+    int renders = 0;
+};
+
+}  // namespace
+
+TEST_F(Clipboard, OpenPaletteWithSyncOffFollowsWholeColourPastesOnly) {
+    RenderCounter field;
+    pal().picPal.attachView(&field);
+    f->mnuVisPal_Click();
+    ASSERT_TRUE(f->mnuVisPal.checked());
+    ASSERT_EQ(pal().chkRefresh.value(), 0);
+    ASSERT_TRUE(pal().optChk[0].value());  // red is the fixed channel
+
+    struct Step {
+        std::u16string clip;
+        int renders;  // palette renders the paste causes
+        int kosa;     // the palette's fixed-channel value afterwards
+    };
+    const std::vector<Step> steps = {
+        {u"#FF8000", 1, 255},     {u"RGB(7,8,9)", 1, 7},
+        {u"#FF80", 0, 7},          // refused: nothing reaches the palette
+        {u"&H80000005", 1, 255},   // through the list's handler, once
+        {u"&H80000005", 0, 255},   // same entry: no handler, no refresh
+        {u"QBColor(12)", 1, 255},  // leaves system-colour mode, then refreshes
+        {u"vbBlue", 1, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(show(s.clip));
+        field.renders = 0;
+        paste(s.clip);
+        EXPECT_EQ(field.renders, s.renders);
+        EXPECT_EQ(pal().Kosa, s.kosa);
+        plat.messages.clear();
+    }
+    pal().picPal.attachView(nullptr);
+}
