@@ -122,14 +122,17 @@ void frmColor::mnuFavDelList_Click(int16_t index) {
     const std::u16string caption = mnuFavDelList[index].caption();
 
     // The swatch shows the favourite's colour; a malformed text (only an edited file
-    // holds one) still opens the dialog, with channels above 255 shown as 255 and a
-    // neutral swatch when a part is no number at all.
+    // holds one) still opens the dialog, with channels above 255 shown as 255, an empty
+    // part as 0 (as choosing it would give) and a neutral swatch when a part is no
+    // number at all.
     forms::Colour swatch = static_cast<forms::Colour>(0x8000000F);
     try {
         SplitRgb(caption, false);
         std::array<int32_t, 3> c{};
-        for (size_t k = 0; k < 3; ++k)
-            c[k] = static_cast<int32_t>(std::clamp(RoundWhole(TextToReal(RgbPart[k])), 0.0, 255.0));
+        for (size_t k = 0; k < 3; ++k) {
+            const double v = RgbPart[k].empty() ? 0.0 : TextToReal(RgbPart[k]);
+            c[k] = static_cast<int32_t>(std::clamp(RoundWhole(v), 0.0, 255.0));
+        }
         swatch = PackColor(c[0], c[1], c[2]);
     } catch (const forms::Failure&) {
     }

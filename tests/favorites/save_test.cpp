@@ -1,0 +1,66 @@
+// The favourites save when the file cannot be replaced: the old file stays byte for
+// byte, no temporary file is left, the user is told, and the program still ends.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "favorites/fav_fixture.h"
+#include "forms/profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST_F(FavFixture, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
+    const std::string old = "[Favorites]\r\nNo.1=RGB(1,2,3)\r\nNo.2=RGB(4,5,6)\r\n[Mine]\r\nx=1\r\n";
+    enum class Fault {
+        ReadOnlyFolder,
+        ReadOnlyFile,
+        FullDiskMidway,
+        FullDiskAtStart,
+        RemovalInReadOnlyFolder
+    };
+    for (Fault fault : {Fault::ReadOnlyFolder, Fault::ReadOnlyFile, Fault::FullDiskMidway,
+                        Fault::FullDiskAtStart, Fault::RemovalInReadOnlyFolder}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, ec);
+        fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write, ec);
+        plat.messages.clear();
+        startWith(old);
+        if (fault == Fault::RemovalInReadOnlyFolder) {
+            offer(1, [](frmDel& d) { d.cmdOk.userClick(); });
+            offer(1, [](frmDel& d) { d.cmdOk.userClick(); });
+            ASSERT_EQ(f->Kaz, 0);
+        } else {
+            f->mnuFavAdd.userClick();
+        }
+        std::optional<forms::profile::WriteFault> full;
+        if (fault == Fault::ReadOnlyFolder || fault == Fault::RemovalInReadOnlyFolder)
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        if (fault == Fault::ReadOnlyFile) fs::permissions(ini(), fs::perms::owner_read);
+        if (fault == Fault::FullDiskMidway) full.emplace(20);
+        if (fault == Fault::FullDiskAtStart) full.emplace(0);
+
+        frmDel& d = f->del();
+        stop();
+        EXPECT_FALSE(d.loaded()) << "the rest of the shut-down ran";
+        ASSERT_EQ(plat.messages.size(), 1u);
+        EXPECT_EQ(plat.messages[0].text,
+                  u"お気に入りを保存できませんでした。\n" + forms::u16(ini().string()));
+        EXPECT_EQ(plat.messages[0].caption, plat.appTitle());
+        EXPECT_EQ(plat.messages[0].icon, forms::Platform::Icon::Exclamation);
+        EXPECT_EQ(files::read(ini()), old);
+        EXPECT_EQ(files::names(folder), std::set<std::string>{"velmora.ini"});
+    }
+}
+
+TEST_F(FavFixture, ASaveThatSucceedsShowsNoMessage) {
+    startWith("[Favorites]\nNo.1=RGB(1,2,3)\n");
+    f->mnuFavAdd.userClick();
+    stop();
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_EQ(files::read(ini()), "[Favorites]\nNo.1=RGB(1,2,3)\nNo.2=RGB(0,0,0)\n");
+}
+
+}  // namespace
