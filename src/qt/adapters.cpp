@@ -1,0 +1,775 @@
+#include "qt/adapters.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QToolTip>
+
+#include <functional>
+
+#include "qt/convert.h"
+#include "qt/formwindow.h"
+
+namespace view {
+
+// ---- ControlView ----
+
+ControlView::ControlView(forms::Control& control, QWidget& widget, FormWindow& window)
+    : control_(&control), widget_(widget), window_(window) {
+    control.attachView(this);
+    widget.setObjectName(QString::fromStdString(control.name()));
+}
+
+ControlView::~ControlView() { detach(); }
+
+void ControlView::detach() {
+    if (!control_) return;
+    if (control_->view() == this) control_->attachView(nullptr);
+    control_ = nullptr;
+}
+
+void ControlView::changed(forms::Prop what) {
+    if (!control_) return;
+    const QSignalBlocker block(&widget_);
+    switch (what) {
+        case forms::Prop::Geometry:
+            widget_.setGeometry(pxRect(control_->rect()));
+            break;
+        case forms::Prop::Visible:
+            widget_.setVisible(control_->visible());
+            break;
+        case forms::Prop::Enabled:
+            widget_.setEnabled(control_->enabled());
+            break;
+        case forms::Prop::ToolTip:
+            widget_.setToolTip(qstr(control_->toolTip()));
+            break;
+        case forms::Prop::Font:
+            widget_.setFont(qfont(control_->font()));
+            break;
+        case forms::Prop::ForeColor:
+        case forms::Prop::BackColor:
+            applyColours();
+            apply(what);
+            break;
+        case forms::Prop::Focus:
+            if (control_->hasFocus()) widget_.setFocus(Qt::OtherFocusReason);
+            break;
+        default:
+            apply(what);
+    }
+}
+
+void ControlView::repaintNow() { widget_.repaint(); }
+
+void ControlView::applyAll() {
+    const QSignalBlocker block(&widget_);
+    widget_.setGeometry(pxRect(control_->rect()));
+    widget_.setEnabled(control_->enabled());
+    widget_.setToolTip(qstr(control_->toolTip()));
+    widget_.setFont(qfont(control_->font()));
+    applyColours();
+    applyOwnAll();
+    widget_.setVisible(control_->visible());
+}
+
+void ControlView::applyColours() {
+    if (!control_) return;
+    QPalette p = widget_.palette();
+    const QColor fore = qcolour(control_->foreColor());
+    const QColor back = qcolour(control_->backColor());
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, fore);
+    p.setColor(QPalette::Button, back);
+    p.setColor(QPalette::ButtonText, fore);
+    widget_.setPalette(p);
+}
+
+namespace {
+
+// Labels take the scale of the picture box they lie on; everything else on a form is
+// in twips, except a pixel-scale picture box itself.
+bool pixelScale(const forms::Control& c) {
+    const forms::Control* scaleOwner = &c;
+    if (c.kind() == forms::Control::Kind::Label && c.container()) scaleOwner = c.container();
+    const auto* pic = dynamic_cast<const forms::PictureBox*>(scaleOwner);
+    return pic && pic->scale == forms::PictureBox::Scale::Pixels;
+}
+
+}  // namespace
+
+void ControlView::forwardMouse(QMouseEvent* e) {
+    if (!control_) return;
+    const double unit = pixelScale(*control_) ? 1.0 : forms::kTwipsPerPixel;
+    const QPointF pos = e->position();
+    const auto x = static_cast<float>(pos.x() * unit);
+    const auto y = static_cast<float>(pos.y() * unit);
+    const int16_t shift = shiftCode(e->modifiers());
+    forms::Control* c = control_;
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            c->userMouseDown(buttonCode(e->button()), shift, x, y);
+            break;
+        case QEvent::MouseMove:
+            c->userMouseMove(buttonCode(e->buttons()), shift, x, y);
+            break;
+        case QEvent::MouseButtonRelease:
+            c->userMouseUp(buttonCode(e->button()), shift, x, y);
+            if (control_ && e->button() == Qt::LeftButton && widget_.rect().contains(pos.toPoint()))
+                control_->userClick();
+            break;
+        default:
+            break;
+    }
+}
+
+void ControlView::focusedByUser() {
+    if (control_ && control_->form()) control_->form()->userFocus(control_);
+}
+
+namespace {
+
+// What every adapter widget shares: focus reports, and no tooltip of the container's
+// over a control that has none of its own (each control shows only its own tooltip).
+template <class W>
+class Adapter : public W, public ControlView {
+public:
+    Adapter(forms::Control& c, QWidget* parent, FormWindow& win) : W(parent), ControlView(c, *this, win) {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip && (!control_ || control_->toolTip().empty())) {
+            QToolTip::hideText();
+            e->accept();
+            return true;
+        }
+        return W::event(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        W::focusInEvent(e);
+        focusedByUser();
+    }
+};
+
+// ---- Frame ----
+
+class FrameView final : public Adapter<QGroupBox> {
+public:
+    FrameView(forms::Frame& f, QWidget* parent, FormWindow& win) : Adapter(f, parent, win), frame_(f) {
+        setFocusPolicy(Qt::NoFocus);
+        setAutoFillBackground(true);
+    }
+
+private:
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Caption) setTitle(qstr(frame_.caption()));
+    }
+    void applyOwnAll() override { apply(forms::Prop::Caption); }
+    forms::Frame& frame_;
+};
+
+// ---- Label ----
+
+// The caption as shown: "&" marks an access key (and "&&" is one "&") unless the label
+// shows "&" as it is.
+QString labelText(const forms::Label& l) {
+    const QString c = qstr(l.caption());
+    if (!l.mnemonic) return c;
+    QString out;
+    out.reserve(c.size());
+    for (qsizetype i = 0; i < c.size(); ++i) {
+        if (c[i] == u'&' && i + 1 < c.size()) ++i;
+        out += c[i];
+    }
+    return out;
+}
+
+class LabelView final : public Adapter<QLabel> {
+public:
+    LabelView(forms::Label& l, QWidget* parent, FormWindow& win) : Adapter(l, parent, win), label_(l) {
+        setTextFormat(Qt::PlainText);
+        setMargin(0);
+        setIndent(0);
+        setFocusPolicy(Qt::NoFocus);
+        setMouseTracking(true);
+    }
+
+    void applyColours() override {
+        ControlView::applyColours();
+        setAutoFillBackground(!label_.transparent);
+    }
+
+private:
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Caption) setText(labelText(label_));
+    }
+    void applyOwnAll() override {
+        Qt::Alignment h = Qt::AlignLeft;
+        if (label_.alignment == forms::Label::Align::Right) h = Qt::AlignRight;
+        if (label_.alignment == forms::Label::Align::Center) h = Qt::AlignHCenter;
+        setAlignment(h | Qt::AlignVCenter);
+        if (label_.border) {
+            setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            setLineWidth(1);
+        } else {
+            setFrameStyle(QFrame::NoFrame);
+        }
+        apply(forms::Prop::Caption);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        forwardMouse(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        e->accept();
+        forwardMouse(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        forwardMouse(e);
+    }
+    forms::Label& label_;
+};
+
+// ---- Picture box ----
+
+class PictureView final : public Adapter<QWidget> {
+public:
+    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win) : Adapter(p, parent, win), pic_(p) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+        setMouseTracking(true);
+    }
+
+    void repaintNow() override {
+        if (dirtyRegion_) repaint();
+    }
+
+private:
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Image || what == forms::Prop::BackColor) {
+            dirty_ = true;
+            dirtyRegion_ = true;
+            update();
+        } else if (what == forms::Prop::Pointer) {
+            applyPointer();
+        }
+    }
+    void applyOwnAll() override {
+        dirty_ = true;
+        applyPointer();
+    }
+    void applyColours() override {}  // the image holds the colours
+
+    void applyPointer() {
+        if (pic_.pointer() == forms::PictureBox::Pointer::Crosshair)
+            setCursor(Qt::CrossCursor);
+        else
+            unsetCursor();
+    }
+
+    // The persistent image as a QImage, converted again only after it changed.
+    const QImage& image() {
+        if (dirty_ && control_) {
+            const forms::Surface& s = pic_.image();
+            if (image_.width() != s.width() || image_.height() != s.height())
+                image_ = QImage(s.width(), s.height(), QImage::Format_RGB32);
+            for (int y = 0; y < s.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+                const forms::Colour* src = s.data() + static_cast<size_t>(y) * static_cast<size_t>(s.width());
+                for (int x = 0; x < s.width(); ++x) {
+                    const auto v = static_cast<uint32_t>(src[x]);
+                    line[x] = qRgb(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                                   static_cast<int>((v >> 16) & 0xFF));
+                }
+            }
+            dirty_ = false;
+        }
+        return image_;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QImage& img = image();
+        p.drawImage(0, 0, img);
+        // Whatever the image does not cover (a size between whole pixels) shows the
+        // back colour.
+        if (img.width() < width()) p.fillRect(img.width(), 0, width() - img.width(), height(), qcolour(pic_.backColor()));
+        if (img.height() < height()) p.fillRect(0, img.height(), width(), height() - img.height(), qcolour(pic_.backColor()));
+        if (pic_.border) {
+            p.setPen(palette().color(QPalette::Dark));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        dirtyRegion_ = false;
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        forwardMouse(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        e->accept();
+        forwardMouse(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        forwardMouse(e);
+    }
+
+    forms::PictureBox& pic_;
+    QImage image_;
+    bool dirty_ = true;
+    bool dirtyRegion_ = true;
+};
+
+// ---- Text boxes ----
+
+// The keys a text box hands to the model as typed characters: printable text,
+// Backspace, Ctrl+letter as its control code (Ctrl+V is 22), and Enter and Esc when
+// the form has no default or cancel button to take them. Returns false for keys the
+// widget edits with itself (Delete, arrows, Home, Shift+Insert...) and for Enter and
+// Esc that belong to the form's buttons (the event is then ignored, so it reaches the
+// window). `type` reports one character and returns the code that reached the box;
+// `standard` lets the widget do its own handling of a control code that was kept
+// (copy, cut, paste...).
+bool typeKey(QKeyEvent* e, FormWindow& win, const std::function<int16_t(char16_t)>& type,
+             const std::function<void()>& standard) {
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (win.hasDefaultButton()) {
+            e->ignore();
+            return true;
+        }
+        type(13);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (win.hasCancelButton()) {
+            e->ignore();
+            return true;
+        }
+        type(27);
+        return true;
+    }
+    if (key == Qt::Key_Backspace && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        type(8);
+        return true;
+    }
+    if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier)) && key >= Qt::Key_A &&
+        key <= Qt::Key_Z) {
+        const auto code = static_cast<char16_t>(key - Qt::Key_A + 1);
+        if (type(code) == static_cast<int16_t>(code)) standard();
+        return true;
+    }
+    const QString t = e->text();
+    if (t.isEmpty() || (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+    for (QChar ch : t)
+        if (ch.unicode() < 32 || ch.unicode() == 127) return false;
+    for (QChar ch : t) type(ch.unicode());
+    return true;
+}
+
+// A one-line box. Typed characters go to the model (KeyPress first, then the model
+// edits the text) and the widget mirrors the result; the widget's own editing (Delete,
+// paste from its menu, Shift+Insert, drag and drop) is reported as the new text and
+// undone if the model refuses it.
+class LineEditView final : public Adapter<QLineEdit> {
+public:
+    LineEditView(forms::TextBox& t, QWidget* parent, FormWindow& win) : Adapter(t, parent, win), box_(t) {
+        setContextMenuPolicy(Qt::PreventContextMenu);  // opened on release, below
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& s) { edited(s); });
+    }
+
+    void applyColours() override {
+        if (!control_) return;
+        QPalette p = palette();
+        p.setColor(QPalette::Base, qcolour(box_.backColor()));
+        p.setColor(QPalette::Text, qcolour(box_.foreColor()));
+        setPalette(p);
+    }
+
+private:
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Text) {
+            if (text() != qstr(box_.text())) setText(qstr(box_.text()));
+            applyCaret();
+        } else if (what == forms::Prop::Caret) {
+            if (!syncing_) applyCaret();
+        }
+    }
+    void applyOwnAll() override {
+        setText(qstr(box_.text()));
+        applyCaret();
+    }
+    void applyCaret() {
+        if (box_.selLength() > 0)
+            setSelection(box_.selStart(), box_.selLength());
+        else
+            setCursorPosition(box_.selStart());
+    }
+
+    // The model learns the caret and selection the user made before a key is typed.
+    void syncCaret() {
+        syncing_ = true;
+        if (hasSelectedText()) {
+            box_.setSelStart(static_cast<int>(selectionStart()));
+            box_.setSelLength(static_cast<int>(selectionLength()));
+        } else {
+            box_.setSelStart(static_cast<int>(cursorPosition()));
+            box_.setSelLength(0);
+        }
+        syncing_ = false;
+    }
+
+    int16_t type(char16_t c) {
+        if (!control_) return 0;
+        syncCaret();
+        return box_.userType(c);
+    }
+
+    void edited(const QString& s) {
+        if (!control_) return;
+        const bool ok = box_.userEdit(u16str(s), static_cast<int>(cursorPosition()));
+        if (!control_) return;
+        if (!ok || text() != qstr(box_.text())) {
+            const QSignalBlocker block(this);
+            setText(qstr(box_.text()));
+            applyCaret();
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!control_ || !typeKey(
+                             e, formWindow(), [this](char16_t c) { return type(c); },
+                             [this, e] { QLineEdit::keyPressEvent(e); }))
+            QLineEdit::keyPressEvent(e);
+    }
+
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        // A composed text is typed character by character, like keys.
+        if (control_ && e->preeditString().isEmpty() && !e->commitString().isEmpty() && e->replacementLength() == 0) {
+            for (QChar ch : e->commitString()) type(ch.unicode());
+            e->accept();
+            return;
+        }
+        QLineEdit::inputMethodEvent(e);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        QLineEdit::mousePressEvent(e);
+        forwardMouse(e);
+    }
+    // The right button's release opens the box's own menu, and the release is
+    // reported once that menu has closed: a paste from it counts as a change made
+    // while the button was down.
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLineEdit::mouseReleaseEvent(e);
+        if (e->button() == Qt::RightButton && control_) {
+            QPointer<QMenu> menu = createStandardContextMenu();
+            menu->exec(e->globalPosition().toPoint());
+            delete menu;
+        }
+        forwardMouse(e);
+    }
+
+    forms::TextBox& box_;
+    bool syncing_ = false;
+};
+
+// A box of several lines: wraps its lines, shows no scroll bars, and its back colour
+// fills the whole interior. The model's line breaks are CR LF, the widget's LF; caret
+// positions are converted between the two.
+class PlainTextView final : public Adapter<QPlainTextEdit> {
+public:
+    PlainTextView(forms::TextBox& t, QWidget* parent, FormWindow& win) : Adapter(t, parent, win), box_(t) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setTabChangesFocus(true);
+        document()->setDocumentMargin(1);
+        connect(this, &QPlainTextEdit::textChanged, this, [this] { edited(); });
+    }
+
+    void applyColours() override {
+        if (!control_) return;
+        QPalette p = palette();
+        p.setColor(QPalette::Base, qcolour(box_.backColor()));
+        p.setColor(QPalette::Text, qcolour(box_.foreColor()));
+        setPalette(p);
+        viewport()->setPalette(p);
+        viewport()->setAutoFillBackground(true);
+    }
+
+    void repaintNow() override { viewport()->repaint(); }
+
+private:
+    static QString toWidget(const std::u16string& m) { return qstr(m).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+    static std::u16string toModel(const QString& w) {
+        QString s = w;
+        s.replace(QChar::ParagraphSeparator, u'\n');
+        return u16str(s.replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    }
+    // Model position (CR LF counts 2) from a widget position (LF counts 1), and back.
+    static int modelPos(const QString& w, int pos) {
+        int m = pos;
+        for (int i = 0; i < pos && i < w.size(); ++i)
+            if (w[i] == u'\n') ++m;
+        return m;
+    }
+    static int widgetPos(const std::u16string& m, int pos) {
+        int w = pos;
+        for (int i = 1; i < pos && i < static_cast<int>(m.size()); ++i)
+            if (m[static_cast<size_t>(i)] == u'\n' && m[static_cast<size_t>(i) - 1] == u'\r') --w;
+        return w;
+    }
+
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Text) {
+            if (toModel(toPlainText()) != box_.text()) setPlainText(toWidget(box_.text()));
+            applyCaret();
+        } else if (what == forms::Prop::Caret) {
+            if (!syncing_) applyCaret();
+        }
+    }
+    void applyOwnAll() override {
+        setPlainText(toWidget(box_.text()));
+        applyCaret();
+    }
+    void applyCaret() {
+        QTextCursor c = textCursor();
+        const int start = widgetPos(box_.text(), box_.selStart());
+        const int end = widgetPos(box_.text(), box_.selStart() + box_.selLength());
+        c.setPosition(start);
+        if (end > start) c.setPosition(end, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
+
+    void syncCaret() {
+        syncing_ = true;
+        const QString w = toPlainText();
+        const QTextCursor c = textCursor();
+        const int start = modelPos(w, c.selectionStart());
+        box_.setSelStart(start);
+        box_.setSelLength(modelPos(w, c.selectionEnd()) - start);
+        syncing_ = false;
+    }
+
+    int16_t type(char16_t c) {
+        if (!control_) return 0;
+        syncCaret();
+        return box_.userType(c);
+    }
+
+    void edited() {
+        if (!control_) return;
+        const QString w = toPlainText();
+        const bool ok = box_.userEdit(toModel(w), modelPos(w, textCursor().position()));
+        if (!control_) return;
+        if (!ok || toModel(toPlainText()) != box_.text()) {
+            const QSignalBlocker block(this);
+            setPlainText(toWidget(box_.text()));
+            applyCaret();
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        // A box without a key-press handler edits itself and reports the new text; one
+        // with a handler has every character pass through it first.
+        if (control_ && box_.onKeyPress &&
+            typeKey(
+                e, formWindow(), [this](char16_t c) { return type(c); }, [this, e] { QPlainTextEdit::keyPressEvent(e); }))
+            return;
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if ((enter && formWindow().hasDefaultButton()) || (e->key() == Qt::Key_Escape && formWindow().hasCancelButton())) {
+            e->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        QPlainTextEdit::mousePressEvent(e);
+        forwardMouse(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QPlainTextEdit::mouseReleaseEvent(e);
+        forwardMouse(e);
+    }
+
+    forms::TextBox& box_;
+    bool syncing_ = false;
+};
+
+// ---- Drop-down list ----
+
+class ComboView final : public Adapter<QComboBox> {
+public:
+    ComboView(forms::ComboBox& c, QWidget* parent, FormWindow& win) : Adapter(c, parent, win), combo_(c) {
+        setEditable(false);
+        setMaxVisibleItems(30);
+        connect(this, &QComboBox::activated, this, [this](int i) {
+            if (!control_) return;
+            combo_.userSelect(i);
+            if (!control_) return;
+            const QSignalBlocker block(this);
+            setCurrentIndex(combo_.listIndex());
+        });
+    }
+
+private:
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Items) {
+            clear();
+            for (const auto& item : combo_.items()) addItem(qstr(item));
+            setCurrentIndex(combo_.listIndex());
+        } else if (what == forms::Prop::ListIndex) {
+            setCurrentIndex(combo_.listIndex());
+        }
+    }
+    void applyOwnAll() override { apply(forms::Prop::Items); }
+    void mousePressEvent(QMouseEvent* e) override {
+        QComboBox::mousePressEvent(e);
+        forwardMouse(e);
+    }
+    forms::ComboBox& combo_;
+};
+
+// ---- Buttons ----
+
+// An option button; the model keeps the group exclusive, so Qt's own exclusivity is
+// off and the widget always shows the model's value after a click.
+class OptionView final : public Adapter<QRadioButton> {
+public:
+    OptionView(forms::OptionButton& o, QWidget* parent, FormWindow& win) : Adapter(o, parent, win), option_(o) {
+        setAutoExclusive(false);
+        connect(this, &QRadioButton::clicked, this, [this] {
+            if (!control_) return;
+            option_.userClick();
+            if (!control_) return;
+            const QSignalBlocker block(this);
+            setChecked(option_.value());
+        });
+    }
+
+    void applyColours() override {
+        ControlView::applyColours();
+        setAutoFillBackground(true);
+    }
+
+private:
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Caption) setText(qstr(option_.caption()));
+        if (what == forms::Prop::Value) setChecked(option_.value());
+    }
+    void applyOwnAll() override {
+        apply(forms::Prop::Caption);
+        apply(forms::Prop::Value);
+    }
+    forms::OptionButton& option_;
+};
+
+// A check box in push-button style: a button that stays down while on.
+class CheckView final : public Adapter<QPushButton> {
+public:
+    CheckView(forms::CheckBox& c, QWidget* parent, FormWindow& win) : Adapter(c, parent, win), check_(c) {
+        setCheckable(true);
+        setAutoDefault(false);
+        connect(this, &QPushButton::clicked, this, [this] {
+            if (!control_) return;
+            check_.userClick();
+            if (!control_) return;
+            const QSignalBlocker block(this);
+            setChecked(check_.value() != 0);
+        });
+    }
+
+private:
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Caption) setText(qstr(check_.caption()));
+        if (what == forms::Prop::Value) setChecked(check_.value() != 0);
+    }
+    void applyOwnAll() override {
+        apply(forms::Prop::Caption);
+        apply(forms::Prop::Value);
+    }
+    forms::CheckBox& check_;
+};
+
+class ButtonView final : public Adapter<QPushButton> {
+public:
+    ButtonView(forms::CommandButton& b, QWidget* parent, FormWindow& win) : Adapter(b, parent, win), button_(b) {
+        setAutoDefault(false);
+        connect(this, &QPushButton::clicked, this, [this] {
+            if (control_) control_->userClick();
+        });
+    }
+
+private:
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Caption) setText(qstr(button_.caption()));
+    }
+    void applyOwnAll() override {
+        setDefault(button_.isDefault);
+        apply(forms::Prop::Caption);
+    }
+    forms::CommandButton& button_;
+};
+
+template <class V, class C>
+ControlView* make(forms::Control& c, QWidget* parent, FormWindow& win) {
+    return new V(static_cast<C&>(c), parent, win);
+}
+
+}  // namespace
+
+ControlView* makeAdapter(forms::Control& control, QWidget* parent, FormWindow& window) {
+    using K = forms::Control::Kind;
+    ControlView* v = nullptr;
+    switch (control.kind()) {
+        case K::Frame:
+            v = make<FrameView, forms::Frame>(control, parent, window);
+            break;
+        case K::Label:
+            v = make<LabelView, forms::Label>(control, parent, window);
+            break;
+        case K::TextBox:
+            if (static_cast<forms::TextBox&>(control).multiLine)
+                v = make<PlainTextView, forms::TextBox>(control, parent, window);
+            else
+                v = make<LineEditView, forms::TextBox>(control, parent, window);
+            break;
+        case K::PictureBox:
+            v = make<PictureView, forms::PictureBox>(control, parent, window);
+            break;
+        case K::ComboBox:
+            v = make<ComboView, forms::ComboBox>(control, parent, window);
+            break;
+        case K::OptionButton:
+            v = make<OptionView, forms::OptionButton>(control, parent, window);
+            break;
+        case K::CheckBox:
+            v = make<CheckView, forms::CheckBox>(control, parent, window);
+            break;
+        case K::CommandButton:
+            v = make<ButtonView, forms::CommandButton>(control, parent, window);
+            break;
+    }
+    v->applyAll();
+    return v;
+}
+
+}  // namespace view

@@ -1,0 +1,215 @@
+#include "qt/formwindow.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QSignalBlocker>
+
+#include "qt/adapters.h"
+#include "qt/convert.h"
+#include "qt/menus.h"
+#include "qt/qtplatform.h"
+
+namespace view {
+namespace {
+
+// Title, close box and, where the form has one, a minimise button; never a maximise
+// button, since the size is fixed. A form with an owner is a dialog of it; one kept out
+// of the task bar is a tool window of the main window.
+Qt::WindowFlags flagsFor(const forms::Form& f, bool hasParent) {
+    Qt::WindowFlags type = Qt::Window;
+    if (hasParent) type = f.owner ? Qt::Dialog : (f.showInTaskbar ? Qt::Window : Qt::Tool);
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (f.minButton) flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
+// The classic forms' own back colour, button face.
+constexpr forms::Colour kFormBack = static_cast<forms::Colour>(0x8000000F);
+
+}  // namespace
+
+FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
+    : QMainWindow(parent, flagsFor(form, parent != nullptr)), form_(&form), platform_(platform) {
+    setObjectName(QString::fromStdString(form.name()));
+    setWindowTitle(qstr(form.caption()));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(px(form.clientWidth), px(form.clientHeight));
+    client_->setAutoFillBackground(true);
+    client_->setFont(qfont(form.font));
+    setCentralWidget(client_);
+
+    if (!form.menuBar.empty()) {
+        menus_ = std::make_unique<MenuBarView>(form, *menuBar());
+        menuBar()->setNativeMenuBar(false);  // the menu belongs to the window, as designed
+    }
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (forms::Control* c : form.controls()) {
+        QWidget* parentWidget = client_;
+        if (c->container()) {
+            auto it = byControl_.find(c->container());
+            if (it != byControl_.end()) parentWidget = &it->second->widget();
+        }
+        ControlView* v = makeAdapter(*c, parentWidget, *this);
+        views_.push_back(v);
+        byControl_[c] = v;
+    }
+    reapplyColours();
+
+    // The model places the window with the real height of the menu bar.
+    if (menus_) form.menuHeight = twips(menuBar()->sizeHint().height());
+    form.attachView(this);
+    // With its native window made first, a move places the outer frame (as the model
+    // computes it), not the client area.
+    (void)winId();
+    applyPosition();
+}
+
+FormWindow::~FormWindow() { detach(); }
+
+QWidget* FormWindow::widgetOf(const forms::Control* c) const {
+    auto it = byControl_.find(c);
+    return it == byControl_.end() ? nullptr : &it->second->widget();
+}
+
+void FormWindow::detach() {
+    if (!form_) return;
+    for (ControlView* v : views_) v->detach();
+    if (menus_) menus_->detach();
+    if (form_->view() == this) form_->attachView(nullptr);
+    form_ = nullptr;
+    endModal();
+}
+
+void FormWindow::endModal() {
+    if (modalLoop_) modalLoop_->quit();
+}
+
+bool FormWindow::hasDefaultButton() const {
+    if (!form_) return false;
+    for (const forms::Control* c : form_->controls())
+        if (auto* b = dynamic_cast<const forms::CommandButton*>(c); b && b->isDefault) return true;
+    return false;
+}
+
+bool FormWindow::hasCancelButton() const {
+    if (!form_) return false;
+    for (const forms::Control* c : form_->controls())
+        if (auto* b = dynamic_cast<const forms::CommandButton*>(c); b && b->isCancel) return true;
+    return false;
+}
+
+void FormWindow::reapplyColours() {
+    QPalette p = client_->palette();
+    p.setColor(QPalette::Window, qcolour(kFormBack));
+    client_->setPalette(p);
+    for (ControlView* v : views_) {
+        const QSignalBlocker block(&v->widget());
+        v->applyColours();
+    }
+}
+
+void FormWindow::changed(forms::Prop what) {
+    if (!form_) return;
+    applying_ = true;
+    switch (what) {
+        case forms::Prop::Caption:
+            setWindowTitle(qstr(form_->caption()));
+            break;
+        case forms::Prop::Geometry:
+            applyPosition();
+            break;
+        case forms::Prop::Visible:
+            applyVisible();
+            break;
+        case forms::Prop::WindowState:
+            if (form_->state() == forms::Form::State::Minimized && !isMinimized() && isVisible())
+                showMinimized();
+            else if (form_->state() == forms::Form::State::Normal && isMinimized())
+                showNormal();
+            break;
+        default:
+            break;
+    }
+    applying_ = false;
+}
+
+void FormWindow::applyPosition() {
+    if (!form_) return;
+    move(px(form_->left()), px(form_->top()));
+}
+
+void FormWindow::applyVisible() {
+    if (form_->isVisible()) {
+        if (!isVisible()) {
+            setWindowModality(form_->isModal() ? Qt::ApplicationModal : Qt::NonModal);
+            applyPosition();
+            show();
+            if (form_ && form_->isModal()) activateWindow();
+        }
+    } else {
+        hide();
+        setWindowModality(Qt::NonModal);
+        endModal();
+    }
+}
+
+void FormWindow::reportPlace() {
+    if (!form_ || !isVisible() || isMinimized()) return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    platform_.noteFrame(inner.x() - outer.x(), inner.y() - outer.y());
+    form_->viewPlaced({twips(outer.x()), twips(outer.y()), twips(outer.width()), twips(outer.height())});
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+    // The model decides: the main window's shut-down, or a window that only hides.
+    e->ignore();
+    if (form_) form_->userClose();
+}
+
+void FormWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !form_ || applying_) return;
+    if (isMinimized() && form_->state() != forms::Form::State::Minimized)
+        form_->userMinimize();
+    else if (!isMinimized() && form_->state() == forms::Form::State::Minimized)
+        form_->userRestore();
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    reportPlace();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    reportPlace();
+}
+
+void FormWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    reportPlace();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (form_ && plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        form_->userEnter();
+        return;
+    }
+    if (form_ && plain && e->key() == Qt::Key_Escape) {
+        form_->userEscape();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+}  // namespace view

@@ -1,0 +1,74 @@
+// FormWindow: the top-level window of one form. It makes the adapters of the form's
+// controls and its menu bar, keeps the client area at the design's fixed size, places
+// and shows the window as the model says, reports where the window really is, and
+// turns the window's own input (close box, minimise and restore, Enter, Esc) into the
+// form's user...() calls. The model decides what each of them does.
+#pragma once
+
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "forms/controls.h"
+
+namespace view {
+
+class ControlView;
+class MenuBarView;
+class QtPlatform;
+
+class FormWindow : public QMainWindow, public forms::View {
+public:
+    FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform);
+    ~FormWindow() override;
+
+    forms::Form* form() const { return form_; }
+    // The widget that holds the controls placed directly on the form.
+    QWidget* client() const { return client_; }
+    // The widget of a control of this form, or nullptr.
+    QWidget* widgetOf(const forms::Control* c) const;
+
+    // The form was unloaded: stop talking to the model and end a modal run.
+    void detach();
+
+    void changed(forms::Prop what) override;
+
+    // A modal run of this form waits in `loop` until the window hides.
+    void setModalLoop(QEventLoop* loop) { modalLoop_ = loop; }
+
+    // Whether Enter and Esc belong to the form's default and cancel buttons (so a text
+    // box passes them on instead of typing them).
+    bool hasDefaultButton() const;
+    bool hasCancelButton() const;
+
+    void reapplyColours();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void applyVisible();
+    void applyPosition();
+    void reportPlace();
+    void endModal();
+
+    forms::Form* form_;
+    QtPlatform& platform_;
+    QWidget* client_;
+    std::vector<ControlView*> views_;  // owned by their Qt parents
+    std::unordered_map<const forms::Control*, ControlView*> byControl_;
+    std::unique_ptr<MenuBarView> menus_;
+    QPointer<QEventLoop> modalLoop_;
+    bool applying_ = false;
+};
+
+}  // namespace view

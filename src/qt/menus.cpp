@@ -1,0 +1,167 @@
+#include "qt/menus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <algorithm>
+
+#include "qt/convert.h"
+
+namespace view {
+
+// One menu item's action (for an item with sub-items, its menu's action).
+struct MenuBarView::ItemView final : forms::View {
+    ItemView(forms::MenuItem& i, QAction& a) : item(&i), action(&a) {
+        i.attachView(this);
+        applyAll();
+    }
+    ~ItemView() override { detach(); }
+
+    void detach() {
+        if (item && item->view() == this) item->attachView(nullptr);
+        item = nullptr;
+    }
+
+    void changed(forms::Prop what) override {
+        if (!item || !action) return;
+        const QSignalBlocker block(action);
+        switch (what) {
+            case forms::Prop::Caption:
+                action->setSeparator(item->isSeparator());
+                action->setText(qstr(item->caption()));
+                break;
+            case forms::Prop::Checked:
+                action->setCheckable(item->checked());
+                action->setChecked(item->checked());
+                break;
+            case forms::Prop::Visible:
+                action->setVisible(item->visible());
+                break;
+            case forms::Prop::Enabled:
+                action->setEnabled(item->enabled());
+                break;
+            default:
+                break;
+        }
+    }
+
+    void applyAll() {
+        for (auto p : {forms::Prop::Caption, forms::Prop::Checked, forms::Prop::Visible, forms::Prop::Enabled})
+            changed(p);
+    }
+
+    forms::MenuItem* item;
+    QPointer<QAction> action;
+};
+
+// A menu-item array's actions, in index order, before an invisible end marker in
+// their menu. Item views are matched to the array's items by the view each item
+// carries, so an item destroyed and made again at the same index is seen as new.
+struct MenuBarView::ArrayView final : forms::View {
+    ArrayView(forms::MenuArray& a, QMenu& m) : array(&a), menu(&m) {
+        end = menu->addAction(QString());
+        end->setVisible(false);
+        a.attachView(this);
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { sync(); });
+        sync();
+    }
+    ~ArrayView() override { detach(); }
+
+    void detach() {
+        if (!array) return;
+        for (size_t i = 0; i < held.size(); ++i)
+            if (held[i] && array->exists(static_cast<int>(i)) && (*array)[static_cast<int>(i)].view() == held[i].get())
+                held[i]->detach();
+        if (array->view() == this) array->attachView(nullptr);
+        array = nullptr;
+    }
+
+    void changed(forms::Prop what) override {
+        if (what != forms::Prop::Items) return;
+        dirty = true;
+        if (menu && menu->isVisible()) sync();
+    }
+
+    void sync() {
+        if (!dirty || !array || !menu) return;
+        dirty = false;
+        const size_t n = std::max(held.size(), static_cast<size_t>(array->size()));
+        held.resize(n);
+        // From the highest index down, so that each new action goes in front of the
+        // next one already in place.
+        QAction* next = end;
+        for (size_t k = n; k-- > 0;) {
+            const int i = static_cast<int>(k);
+            auto& slot = held[k];
+            const bool live = array->exists(i) && slot && (*array)[i].view() == slot.get();
+            if (slot && !live) {
+                if (slot->action) {
+                    menu->removeAction(slot->action);
+                    slot->action->deleteLater();  // it may be the one being triggered
+                }
+                slot->item = nullptr;
+                slot.reset();
+            }
+            if (!slot && array->exists(i)) {
+                auto* a = new QAction(menu);
+                menu->insertAction(next, a);
+                forms::MenuArray* arr = array;
+                QObject::connect(a, &QAction::triggered, menu, [arr, i] { arr->userClick(i); });
+                slot = std::make_unique<ItemView>((*array)[i], *a);
+            }
+            if (slot && slot->action) next = slot->action;
+        }
+        while (!held.empty() && !held.back()) held.pop_back();
+    }
+
+    forms::MenuArray* array;
+    QPointer<QMenu> menu;
+    QAction* end = nullptr;
+    std::vector<std::unique_ptr<ItemView>> held;
+    bool dirty = true;
+};
+
+MenuBarView::MenuBarView(forms::Form& form, QMenuBar& bar) {
+    for (forms::MenuItem* top : form.menuBar) {
+        QMenu* menu = bar.addMenu(qstr(top->caption()));
+        items_.push_back(std::make_unique<ItemView>(*top, *menu->menuAction()));
+        fill(*menu, top->entries);
+    }
+}
+
+MenuBarView::~MenuBarView() { detach(); }
+
+void MenuBarView::detach() {
+    for (auto& a : arrays_) a->detach();
+    for (auto& i : items_) i->detach();
+}
+
+void MenuBarView::syncArrays() {
+    for (auto& a : arrays_) a->sync();
+}
+
+void MenuBarView::fill(QMenu& menu, const std::vector<forms::MenuItem::Entry>& entries) {
+    for (const auto& e : entries) {
+        if (e.array) {
+            arrays_.push_back(std::make_unique<ArrayView>(*e.array, menu));
+        } else if (!e.item->entries.empty()) {
+            QMenu* sub = menu.addMenu(qstr(e.item->caption()));
+            items_.push_back(std::make_unique<ItemView>(*e.item, *sub->menuAction()));
+            fill(*sub, e.item->entries);
+        } else {
+            QAction* a = menu.addAction(QString());
+            items_.push_back(std::make_unique<ItemView>(*e.item, *a));
+            ItemView* v = items_.back().get();
+            QObject::connect(a, &QAction::triggered, &menu, [v] {
+                if (!v->item) return;
+                v->item->userClick();
+                // Qt toggles a checkable action itself; the model's mark is the one shown.
+                v->changed(forms::Prop::Checked);
+            });
+        }
+    }
+}
+
+}  // namespace view

@@ -1,0 +1,186 @@
+#include "qt/qtplatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSvgRenderer>
+
+#include "qt/convert.h"
+#include "qt/formwindow.h"
+
+// The compiled-in resources (the window icon) of this static library.
+static void initViewResources() { Q_INIT_RESOURCE(velmora); }
+
+namespace view {
+namespace {
+
+// The program's icon at the sizes desktops ask for, drawn from its SVG.
+QIcon programIcon() {
+    QSvgRenderer svg(QStringLiteral(":/velmora/velmora.svg"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        svg.render(&p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform() { init(); }
+
+QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) { init(); }
+
+void QtPlatform::init() {
+    initViewResources();
+    // The design's Japanese faces, mapped to installed Gothic families.
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
+                               {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                                QStringLiteral("Noto Sans CJK JP")});
+    // The program ends when the model unloads its main window, not when Qt sees no
+    // window left.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The layout is fixed in pixels for the classic desktop's control metrics (a
+    // 13-pixel option mark, 2-pixel sunken edges, frame captions on the frame's line);
+    // the classic style keeps every caption inside its control.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
+    QApplication::setWindowIcon(programIcon());
+    qApp->installEventFilter(this);
+}
+
+QtPlatform::~QtPlatform() {
+    if (qApp) qApp->removeEventFilter(this);
+    // Windows still open (a test that ends without closing): the dependent ones first.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& [form, w] : windows_) {
+            if (!w || (pass == 0) == (form == main_)) continue;
+            w->detach();
+            delete w.data();
+        }
+    }
+}
+
+void QtPlatform::clipboardClear() { QGuiApplication::clipboard()->clear(); }
+
+void QtPlatform::clipboardSetText(const std::u16string& text) { QGuiApplication::clipboard()->setText(qstr(text)); }
+
+bool QtPlatform::clipboardHasText() {
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    return m && m->hasText();
+}
+
+std::u16string QtPlatform::clipboardText() { return u16str(QGuiApplication::clipboard()->text()); }
+
+void QtPlatform::messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) {
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+        case Icon::Exclamation:
+            qicon = QMessageBox::Warning;
+            break;
+        case Icon::Information:
+            qicon = QMessageBox::Information;
+            break;
+        case Icon::Critical:
+            qicon = QMessageBox::Critical;
+            break;
+        case Icon::None:
+            break;
+    }
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && main_) parent = window(*main_);
+    QMessageBox box(qicon, qstr(caption.empty() ? appTitle() : caption), qstr(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+forms::Colour QtPlatform::sysColour(int n) { return desktopSysColour(n); }
+
+std::pair<int, int> QtPlatform::screenSizeTwips() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {1024 * forms::kTwipsPerPixel, 768 * forms::kTwipsPerPixel};
+    const QSize size = s->geometry().size();
+    return {twips(size.width()), twips(size.height())};
+}
+
+std::string QtPlatform::programFolder() {
+    if (folder_) return *folder_;
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void QtPlatform::doEvents() { QCoreApplication::processEvents(); }
+
+void QtPlatform::formLoaded(forms::Form& form) {
+    QWidget* parent = nullptr;
+    if (!main_)
+        main_ = &form;
+    else
+        parent = window(form.owner ? *form.owner : *main_);
+    if (frameSide_ >= 0) {
+        form.frameSide = twips(frameSide_);
+        form.frameTop = twips(frameTop_);
+    }
+    windows_[&form] = new FormWindow(form, parent, *this);
+}
+
+void QtPlatform::formUnloaded(forms::Form& form) {
+    auto it = windows_.find(&form);
+    if (it != windows_.end()) {
+        QPointer<FormWindow> w = it->second;
+        windows_.erase(it);
+        if (w) {
+            w->detach();
+            w->hide();
+            w->deleteLater();  // the unload may run inside one of its own widgets' events
+        }
+    }
+    if (&form == main_) {
+        main_ = nullptr;
+        QCoreApplication::quit();
+    }
+}
+
+void QtPlatform::runModal(forms::Form& form) {
+    QPointer<FormWindow> w = window(form);
+    if (!w || !form.isVisible()) return;
+    QEventLoop loop;
+    w->setModalLoop(&loop);
+    loop.exec(QEventLoop::DialogExec);
+    if (w) w->setModalLoop(nullptr);
+}
+
+FormWindow* QtPlatform::window(const forms::Form& form) const {
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+void QtPlatform::noteFrame(int side, int top) {
+    if (side < 0 || top < 0) return;
+    frameSide_ = side;
+    frameTop_ = top;
+}
+
+bool QtPlatform::eventFilter(QObject* watched, QEvent* e) {
+    // A new desktop scheme: colours given as system colours take their new values.
+    if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange)
+        for (auto& [form, w] : windows_)
+            if (w) w->reapplyColours();
+    return QObject::eventFilter(watched, e);
+}
+
+}  // namespace view

@@ -1,0 +1,67 @@
+// QtPlatform: the forms layer's platform services on a Qt desktop. The clipboard, the
+// message box and the beep are Qt's; the system colours are the desktop's (syscolours.cpp);
+// the program folder is the executable's. It also owns the windows: each loaded form
+// gets a FormWindow, unloading the first (main) form ends the event loop, and a modal
+// run is a nested event loop that lasts while the form is shown.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "forms/platform.h"
+
+class QWidget;
+
+namespace view {
+
+class FormWindow;
+
+// The current value of system colour n (0..24) on this desktop, read at each call.
+forms::Colour desktopSysColour(int n);
+
+class QtPlatform : public QObject, public forms::Platform {
+public:
+    // The program folder is the executable's folder.
+    QtPlatform();
+    // For tests: a program folder of the caller's choice.
+    explicit QtPlatform(std::string programFolder);
+    ~QtPlatform() override;
+
+    void clipboardClear() override;
+    void clipboardSetText(const std::u16string& text) override;
+    bool clipboardHasText() override;
+    std::u16string clipboardText() override;
+    void messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) override;
+    void beep() override;
+    forms::Colour sysColour(int n) override;
+    std::pair<int, int> screenSizeTwips() override;
+    std::string programFolder() override;
+    void doEvents() override;
+    void formLoaded(forms::Form& form) override;
+    void formUnloaded(forms::Form& form) override;
+    void runModal(forms::Form& form) override;
+
+    // The window of a loaded form, or nullptr.
+    FormWindow* window(const forms::Form& form) const;
+
+    // The frame the window manager puts around a window, as last seen: border and title
+    // in pixels. Used to place the next window the way the model computes it.
+    void noteFrame(int side, int top);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void init();
+
+    std::optional<std::string> folder_;
+    std::map<const forms::Form*, QPointer<FormWindow>> windows_;
+    const forms::Form* main_ = nullptr;
+    int frameSide_ = -1, frameTop_ = -1;
+};
+
+}  // namespace view
