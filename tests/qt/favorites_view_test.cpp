@@ -1,0 +1,82 @@
+// The favourites menus of the real menu bar, across a restart, and the real deletion
+// dialog shown modally.
+#include <QPushButton>
+
+#include "view_fixture.h"
+
+class FavoritesView : public ViewFixture {
+protected:
+    void setColour(int r, int g, int b) {
+        const int v[3] = {r, g, b};
+        for (int k = 0; k < 3; ++k)
+            QTest::mouseClick(widget(("lblCol(" + std::to_string(k) + ")").c_str()), Qt::LeftButton, {}, QPoint(v[k], 8));
+    }
+    void addFavourite() { choose(openMenu("お気に入り(&A)"), "お気に入りに追加(&A)"); }
+    std::vector<std::string> favourites(const char* subMenu) {
+        QMenu* sub = choose(openMenu("お気に入り(&A)"), subMenu);
+        std::vector<std::string> items = shownItems(sub);
+        QMenu* top = action(win->menuBar()->actions(), "お気に入り(&A)")->menu();
+        if (sub) sub->close();
+        if (top) top->close();
+        return items;
+    }
+};
+
+TEST_F(FavoritesView, TwoFavouritesAddedThroughTheMenuAreInBothMenusAfterARestart) {
+    const std::vector<std::string> none = {"キャンセル(&C)"};
+    EXPECT_EQ(favourites("お気に入りの選択(&S)"), none);
+
+    setColour(10, 20, 30);
+    addFavourite();
+    setColour(200, 0, 100);
+    addFavourite();
+
+    stop();
+    start();
+
+    const std::vector<std::string> both = {"RGB(10,20,30)", "RGB(200,0,100)"};
+    EXPECT_EQ(favourites("お気に入りの選択(&S)"), both);
+    EXPECT_EQ(favourites("お気に入りの削除(&D)"), both);
+
+    // Choosing one loads it into the editor.
+    choose(choose(openMenu("お気に入り(&A)"), "お気に入りの選択(&S)"), "RGB(10,20,30)");
+    EXPECT_EQ(copyLabel(0), "RGB(10,20,30)");
+    EXPECT_EQ(box(2), "30");
+}
+
+TEST_F(FavoritesView, OkInTheModalDeletionDialogRemovesTheFavourite) {
+    setColour(1, 2, 3);
+    addFavourite();
+    setColour(4, 5, 6);
+    addFavourite();
+
+    QMenu* offer = choose(openMenu("お気に入り(&A)"), "お気に入りの削除(&D)");
+    // The dialog runs modally inside the item's click; its OK is pressed from inside
+    // that run (a call queued just before the item is chosen, no timer).
+    bool sawDialog = false;
+    QMetaObject::invokeMethod(
+        win,
+        [&] {
+            view::FormWindow* d = plat->window(f->del());
+            ASSERT_NE(d, nullptr);
+            sawDialog = d->isVisible() && d->isModal();
+            EXPECT_EQ(d->windowTitle(), "RGB(1,2,3)");
+            EXPECT_EQ(d->client()->size(), QSize(210, 77));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            EXPECT_EQ(QApplication::focusWidget(), widget("cmdCancel", d));
+            EXPECT_LE((d->frameGeometry().center() - win->frameGeometry().center()).manhattanLength(), 2);
+            keepShot(d, "deletion");
+            // The main window takes no input meanwhile.
+            QTest::mouseClick(widget("lblCol(0)"), Qt::LeftButton, {}, QPoint(200, 8));
+            EXPECT_EQ(f->Col[0], 4);
+            QTest::mouseClick(widget<QPushButton>("cmdOk", d), Qt::LeftButton);
+        },
+        Qt::QueuedConnection);
+    choose(offer, "RGB(1,2,3)");
+
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(plat->window(f->del())->isVisible());
+    const std::vector<std::string> rest = {"RGB(4,5,6)"};
+    EXPECT_EQ(favourites("お気に入りの選択(&S)"), rest);
+    EXPECT_EQ(favourites("お気に入りの削除(&D)"), rest);
+}

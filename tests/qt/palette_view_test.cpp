@@ -1,0 +1,90 @@
+// The palette window's real widgets, opened through the real View menu.
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "view_fixture.h"
+
+class PaletteView : public ViewFixture {
+protected:
+    view::FormWindow* openPalette() {
+        choose(openMenu("表示(&V)"), "パレット(&P)");
+        view::FormWindow* p = plat->window(f->pal());
+        EXPECT_TRUE(p && QTest::qWaitForWindowExposed(p));
+        return p;
+    }
+
+};
+
+TEST_F(PaletteView, OpensBesideTheMainWindowWithItsFieldRendered) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(f->mnuVisPal.checked());
+    EXPECT_TRUE(action(win->menuBar()->actions(), "表示(&V)")->menu()->actions().first()->isChecked());
+    EXPECT_EQ(p->windowTitle(), "パレット");
+    EXPECT_EQ(p->client()->size(), QSize(142, 237));
+    EXPECT_EQ(p->frameGeometry().left(), win->frameGeometry().right() + 1);
+    EXPECT_EQ(p->frameGeometry().top(), win->frameGeometry().top());
+
+    // Red fixed at 0: pixel (x, y) of the field is RGB(0, 2x, 2y).
+    QWidget* field = widget("picPal", p);
+    ASSERT_EQ(field->size(), QSize(127, 127));
+    const QImage shot = field->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(10, 20)), QColor(0, 20, 40));
+    EXPECT_EQ(QColor(shot.pixel(126, 0)), QColor(0, 252, 0));
+    keepShot(p, "palette");
+    keepShot(win, "main");
+}
+
+TEST_F(PaletteView, APressOnTheFieldLoadsThatPixelIntoTheChannelBoxes) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    QWidget* field = widget("picPal", p);
+    auto* info = widget<QLabel>("lblInfo", p);
+
+    QTest::mousePress(field, Qt::LeftButton, {}, QPoint(10, 20));
+    EXPECT_EQ(box(0), "0");
+    EXPECT_EQ(box(1), "20");
+    EXPECT_EQ(box(2), "40");
+    EXPECT_EQ(info->text(), "RGB(0,20,40)");
+    EXPECT_EQ(field->cursor().shape(), Qt::CrossCursor);
+
+    // Dragged outside the field, nothing is picked and the pointer is the arrow.
+    QTest::mouseMove(field, QPoint(140, 20));
+    EXPECT_EQ(box(1), "20");
+    EXPECT_EQ(field->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(field, QPoint(50, 60));
+    EXPECT_EQ(copyLabel(0), "RGB(0,100,120)");
+    QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(50, 60));
+    EXPECT_EQ(info->text(), "RGB(Red,Green,Blue)");
+}
+
+TEST_F(PaletteView, TheBarAndTheFixedChannelReRenderTheField) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    QTest::mouseClick(widget<QRadioButton>("optChk(2)", p), Qt::LeftButton, {}, QPoint(5, 6));
+    EXPECT_TRUE(f->pal().optChk[2].value());
+    EXPECT_FALSE(widget<QRadioButton>("optChk(0)", p)->isChecked());
+
+    QWidget* bar = widget("lblBar", p);
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(60, 8));  // 60 px: blue 120
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(60, 8));
+    EXPECT_EQ(box(2), "120");
+    const QImage shot = widget("picPal", p)->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(3, 4)), QColor(6, 8, 120));  // red x 2, green y 2, blue fixed
+
+    // Hide closes it; the menu's check mark goes.
+    QTest::mouseClick(widget<QPushButton>("cmdHide", p), Qt::LeftButton);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_FALSE(f->mnuVisPal.checked());
+}
+
+TEST_F(PaletteView, MinimisingTheMainWindowHidesThePaletteAndRestoringShowsIt) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    win->showMinimized();
+    EXPECT_EQ(f->state(), forms::Form::State::Minimized);
+    EXPECT_FALSE(p->isVisible());
+    win->showNormal();
+    EXPECT_EQ(f->state(), forms::Form::State::Normal);
+    EXPECT_TRUE(p->isVisible());
+}

@@ -1,0 +1,71 @@
+// The Qt platform services: the real clipboard, the desktop's system colours and the
+// program folder.
+#include <QClipboard>
+#include <QMimeData>
+#include <QPalette>
+
+#include "view_fixture.h"
+
+using QtServices = ViewFixture;
+
+TEST_F(QtServices, ClipboardCarriesUnicodeTextBothWays) {
+    forms::Platform& p = *plat;
+    p.clipboardSetText(u"RGB(1,2,3) 色");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "RGB(1,2,3) 色");
+    EXPECT_TRUE(p.clipboardHasText());
+
+    QGuiApplication::clipboard()->setText("#ABCDEF");
+    EXPECT_EQ(p.clipboardText(), u"#ABCDEF");
+
+    p.clipboardClear();
+    EXPECT_FALSE(p.clipboardHasText());
+
+    // Something that is not text (a picture) is no text.
+    auto* picture = new QMimeData;
+    picture->setImageData(QImage(2, 2, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(picture);
+    EXPECT_FALSE(p.clipboardHasText());
+}
+
+TEST_F(QtServices, SystemColoursFollowTheDesktopPaletteAndFallBackToTheClassicScheme) {
+    const QPalette saved = QGuiApplication::palette();
+    QPalette scheme = saved;
+    scheme.setColor(QPalette::Active, QPalette::Highlight, QColor(1, 2, 3));
+    scheme.setColor(QPalette::Active, QPalette::Base, QColor(250, 240, 230));
+    scheme.setColor(QPalette::Active, QPalette::ButtonText, QColor(9, 8, 7));
+    QApplication::setPalette(scheme);
+
+    struct Row {
+        int n;
+        forms::Colour expected;
+    };
+    const Row rows[] = {
+        {13, 0x00030201},                      // highlight
+        {5, 0x00E6F0FA},                       // window background: the base colour
+        {18, 0x00070809},                      // button text
+        {1, forms::classicSysColour(1)},       // the desktop: no counterpart
+        {9, forms::classicSysColour(9)},       // title bar text: no counterpart
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.n);
+        EXPECT_EQ(plat->sysColour(r.n), r.expected);
+    }
+
+    // A control coloured with a system colour takes the new value: the channel boxes'
+    // back colour is the window background.
+    const QColor base = widget("txtCol(0)")->palette().color(QPalette::Base);
+    EXPECT_EQ(base, QColor(250, 240, 230));
+
+    QApplication::setPalette(saved);
+    EXPECT_EQ(widget("txtCol(0)")->palette().color(QPalette::Base), saved.color(QPalette::Active, QPalette::Base));
+}
+
+TEST_F(QtServices, ProgramFolderIsTheExecutablesUnlessATestChoosesOne) {
+    EXPECT_EQ(plat->programFolder(), folder.string());
+    view::QtPlatform ordinary;
+    EXPECT_EQ(ordinary.programFolder(), QCoreApplication::applicationDirPath().toStdString());
+    const auto [w, h] = plat->screenSizeTwips();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(w, screen.width() * 15);
+    EXPECT_EQ(h, screen.height() * 15);
+}
