@@ -17,6 +17,20 @@ struct MenuBarView::ItemView final : forms::View {
         i.attachView(this);
         applyAll();
     }
+    // For a new action not yet in a menu: only what differs from a new action's
+    // defaults is set (each change of an action in a menu tells the menu).
+    ItemView(forms::MenuItem& i, QAction& a, bool fresh) : item(&i), action(&a) {
+        i.attachView(this);
+        if (!fresh) {
+            applyAll();
+            return;
+        }
+        if (i.isSeparator()) a.setSeparator(true);
+        a.setText(qstr(i.caption()));
+        if (i.checked()) changed(forms::Prop::Checked);
+        if (!i.visible()) a.setVisible(false);
+        if (!i.enabled()) a.setEnabled(false);
+    }
     ~ItemView() override { detach(); }
 
     void detach() {
@@ -106,10 +120,10 @@ struct MenuBarView::ArrayView final : forms::View {
             }
             if (!slot && array->exists(i)) {
                 auto* a = new QAction(menu);
-                menu->insertAction(next, a);
+                slot = std::make_unique<ItemView>((*array)[i], *a, true);
                 forms::MenuArray* arr = array;
                 QObject::connect(a, &QAction::triggered, menu, [arr, i] { arr->userClick(i); });
-                slot = std::make_unique<ItemView>((*array)[i], *a);
+                menu->insertAction(next, a);
             }
             if (slot && slot->action) next = slot->action;
         }

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -38,6 +39,22 @@ QIcon programIcon() {
     return icon;
 }
 
+// The classic style with the classic desktop's gap between an option's mark and its
+// caption, so that captions sized for it fit their buttons, and with menus that scroll
+// when they are taller than the screen (a long favourites menu stays one column).
+class ClassicStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
+        if (m == PM_RadioButtonLabelSpacing || m == PM_CheckBoxLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(m, opt, w);
+    }
+    int styleHint(StyleHint h, const QStyleOption* opt, const QWidget* w, QStyleHintReturn* ret) const override {
+        if (h == SH_Menu_Scrollable) return 1;
+        return QProxyStyle::styleHint(h, opt, w, ret);
+    }
+};
+
 }  // namespace
 
 QtPlatform::QtPlatform() { init(); }
@@ -58,7 +75,8 @@ void QtPlatform::init() {
     // The layout is fixed in pixels for the classic desktop's control metrics (a
     // 13-pixel option mark, 2-pixel sunken edges, frame captions on the frame's line);
     // the classic style keeps every caption inside its control.
-    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(new ClassicStyle(classic));
     QApplication::setWindowIcon(programIcon());
     qApp->installEventFilter(this);
 }

@@ -1,0 +1,148 @@
+// The Qt view's share of the work, on the offscreen platform: a bar move and a palette
+// bar drag with the real widgets attached (their immediate repaints included), and the
+// opening of the favourites sub-menus when they hold 10,000 favourites.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/frmColor.h"
+#include "palette/frmPal.h"
+#include "qt/formwindow.h"
+#include "qt/qtplatform.h"
+
+namespace {
+
+// The program started on the Qt view, its main window exposed.
+struct Program {
+    Program() : plat(dir.path().toStdString()) {
+        forms::setPlatform(&plat);
+        f = std::make_unique<frmColor>();
+        f->load();
+        win = plat.window(*f);
+        (void)QTest::qWaitForWindowExposed(win);
+    }
+    ~Program() {
+        if (f->loaded()) f->unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.reset();
+        forms::setPlatform(nullptr);
+    }
+    QMenu* subMenu(const QString& title) {
+        for (QAction* top : win->menuBar()->actions())
+            if (top->text() == QStringLiteral("お気に入り(&A)"))
+                for (QAction* a : top->menu()->actions())
+                    if (a->text() == title) return a->menu();
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    view::QtPlatform plat;
+    std::unique_ptr<frmColor> f;
+    view::FormWindow* win = nullptr;
+};
+
+// BarToCol and the whole update cycle it runs, with every changed widget updated and
+// the immediate repaints done; the ordinary repaints wait for the event loop.
+void BM_BarMoveWithView(benchmark::State& state) {
+    Program p;
+    float x = 15;
+    for (auto _ : state) {
+        x = x == 15 ? 3000 : 15;  // every move changes the value
+        p.f->BarToCol(0, x);
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_BarMoveWithView)->Unit(benchmark::kMicrosecond);
+
+// The same move as the user makes it: a mouse move delivered to the real bar label,
+// and then the event loop's pass that paints whatever else changed.
+void BM_BarDragEventAndPaint(benchmark::State& state) {
+    Program p;
+    QWidget* bar = p.win->findChild<QWidget*>(QStringLiteral("lblCol(0)"));
+    int px = 1;
+    for (auto _ : state) {
+        px = px == 1 ? 200 : 1;
+        QMouseEvent move(QEvent::MouseMove, QPointF(px, 8), bar->mapToGlobal(QPointF(px, 8)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BarDragEventAndPaint)->Unit(benchmark::kMicrosecond);
+
+// One drag event on the palette bar with sync on: the bar, the fixed channel's box and
+// its update cycle, and the field rendered twice, with the view attached.
+void BM_PaletteBarDragSyncOn(benchmark::State& state) {
+    Program p;
+    p.f->mnuVisPal_Click();
+    p.f->pal().chkRefresh.userClick();
+    (void)QTest::qWaitForWindowExposed(p.plat.window(p.f->pal()));
+    float x = 15;
+    for (auto _ : state) {
+        x = x == 15 ? 1500 : 15;
+        p.f->pal().lblBar.userMouseMove(1, 0, x, 100);
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PaletteBarDragSyncOn)->Unit(benchmark::kMicrosecond);
+
+// Opening both favourites sub-menus holding 10,000 favourites: the first opening
+// brings the menus' actions in step with the arrays, a later one only lays them out.
+void openBoth(Program& p) {
+    for (const char* t : {"お気に入りの選択(&S)", "お気に入りの削除(&D)"}) {
+        QMenu* m = p.subMenu(QString::fromUtf8(t));
+        m->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        m->hide();
+    }
+}
+
+void addFavourites(Program& p, int n) {
+    for (int i = 0; i < n; ++i) {
+        p.f->BarToCol(0, static_cast<float>(15 * (i % 255)));
+        p.f->mnuFavAdd_Click();
+    }
+}
+
+void BM_FavouriteMenusFirstOpening(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<Program>();
+        addFavourites(*p, 10000);
+        state.ResumeTiming();
+        openBoth(*p);
+        state.PauseTiming();
+        p->f->oKini = 0;  // nothing to save
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FavouriteMenusFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FavouriteMenusReopening(benchmark::State& state) {
+    Program p;
+    addFavourites(p, 10000);
+    openBoth(p);
+    for (auto _ : state) openBoth(p);
+    p.f->oKini = 0;
+}
+BENCHMARK(BM_FavouriteMenusReopening)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
