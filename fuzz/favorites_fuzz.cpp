@@ -1,0 +1,220 @@
+// Fuzzes the settings file: arbitrary bytes become velmora.ini in the program's folder,
+// the program starts (its favourites load) and closes again, with or without a change
+// to the favourites, and starts once more. Checked on the way:
+//   - after the load, the menus hold exactly the values of No.1, No.2, ... up to the
+//     first empty one that begin with "RGB" in any letter case (read through the profile
+//     layer directly), and every consistency rule of the program holds;
+//   - choosing or offering any loaded favourite, however malformed, keeps those rules and
+//     reaches the event dispatcher with no failure (no beep beyond the offer's own);
+//   - a close without a change leaves the file byte for byte; a close after a change
+//     leaves [Favorites] with No.1..No.Kaz holding the captions and nothing else (no
+//     file when none is left), and the next start reads the same favourites back.
+//
+// Input: the first byte picks how the rest becomes the file: as it is; after a
+// "[Favorites]" line; as the value template of thousands of numbered keys; or as one
+// huge value. The second byte picks the change made before closing and the way to close.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forms/headless.h"
+#include "forms/profile.h"
+#include "reliability/invariants.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void broken(const std::string& what) {
+    std::fprintf(stderr, "favourites broken: %s\n", what.c_str());
+    std::abort();
+}
+
+void require(const reliability::Problems& p, const char* when) {
+    if (p.empty()) return;
+    std::string all = when;
+    for (const auto& s : p) all += "\n  " + s;
+    broken(all);
+}
+
+std::optional<std::string> readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What the load must take from the file: the value of each key No.n in turn, up to the
+// first empty one, where its first three characters read RGB in any case.
+std::vector<std::u16string> expectedFavourites(const std::string& path) {
+    forms::profile::CachedReads once;
+    std::vector<std::u16string> out;
+    for (int n = 1; n <= 32767; ++n) {
+        std::u16string v = forms::fromUtf8(
+            forms::profile::GetPrivateProfileString("Favorites", "No." + std::to_string(n), "", 255, path));
+        if (const size_t nul = v.find(u'\0'); nul != std::u16string::npos) v.resize(nul);
+        if (v.empty()) break;
+        std::u16string head = v.substr(0, 3);
+        for (char16_t& c : head)
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        if (head == u"RGB") out.push_back(v);
+    }
+    return out;
+}
+
+std::string buildFile(const uint8_t* data, size_t size) {
+    const uint8_t mode = size > 0 ? data[0] % 4 : 0;
+    const std::string rest(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 3),
+                           size > 3 ? size - 3 : 0);
+    const unsigned count = size > 2 ? data[2] * ((data[1] & 0xC0) == 0xC0 ? 130u : 1u) + 1 : 1;
+    switch (mode) {
+        case 0:
+            return std::string(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 2),
+                               size > 2 ? size - 2 : 0);
+        case 1:
+            return "[Favorites]\n" + rest;
+        case 2: {
+            // Thousands of keys, up to beyond the 16-bit limit of 32767 (about 2 MB at most).
+            std::string f = "[Favorites]\r\n";
+            const unsigned keys =
+                std::min<unsigned>(count, static_cast<unsigned>((2u << 20) / (rest.size() + 16)));
+            for (unsigned n = 1; n <= keys; ++n) f += "No." + std::to_string(n) + "=" + rest + "\r\n";
+            return f;
+        }
+        default: {
+            std::string value;
+            for (unsigned i = 0; i < count && value.size() < (1u << 20); ++i) value += rest;
+            return "[Favorites]\nNo.1=RGB(" + value + ")\nNo.2=" + rest + "\n";
+        }
+    }
+}
+
+struct Folder {
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "velmora-favfuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path = pattern;
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Folder folder;
+    const fs::path ini = folder.path / "velmora.ini";
+    std::error_code ec;
+    fs::remove(ini, ec);
+    const bool noFile = size > 0 && data[0] == 0xFF;
+    if (!noFile) std::ofstream(ini, std::ios::binary) << buildFile(data, size);
+    const std::optional<std::string> before = readFile(ini);
+    const uint8_t plan = size > 1 ? data[1] : 0;
+
+    forms::HeadlessPlatform plat;
+    plat.folder = folder.path.string();
+    forms::setPlatform(&plat);
+    auto f = std::make_unique<frmColor>();
+    f->load();
+
+    require(reliability::stateProblems(*f), "after start-up");
+    const std::vector<std::u16string> want = expectedFavourites(ini.string());
+    if (reliability::favoriteCaptions(*f) != want)
+        broken("loaded " + std::to_string(f->Kaz) + " favourites, the file holds " +
+               std::to_string(want.size()));
+
+    // Use one loaded favourite as the user would; a malformed one must not break anything.
+    const int16_t kaz = f->Kaz;
+    if (kaz > 0) {
+        const int i = 1 + (plan >> 4) % kaz;
+        const int beeps = plat.beeps;
+        f->mnuFavSelList.userClick(i);
+        if (plat.beeps != beeps) broken("choosing a favourite reached the dispatcher with a failure");
+        require(reliability::stateProblems(*f), "after choosing a favourite");
+        plat.onModal = [](forms::Form& form) { form.userClose(); };
+        f->mnuFavDelList.userClick(i);
+        if (plat.beeps != beeps + 1) broken("offering a favourite beeped other than once");
+        require(reliability::stateProblems(*f), "after offering a favourite");
+    }
+
+    // The change before closing: none, an added favourite, or a deleted one.
+    std::vector<std::u16string> now = want;
+    switch (plan % 3) {
+        case 1:
+            f->mnuFavAdd.userClick();
+            if (kaz < 32767) now.push_back(f->CopyText[0]);  // a 32768th is refused
+            break;
+        case 2:
+            if (kaz > 0) {
+                const int i = 1 + (plan >> 2) % kaz;
+                plat.onModal = [&f](forms::Form&) { f->Del->cmdOk.userClick(); };
+                f->mnuFavDelList.userClick(i);
+                now.erase(now.begin() + (i - 1));
+            }
+            break;
+        default:
+            break;
+    }
+    if (reliability::favoriteCaptions(*f) != now) broken("the change did not reach the menus");
+    require(reliability::stateProblems(*f), "before closing");
+    const bool changed = f->oKini == 1;
+    const size_t messages = plat.messages.size();
+
+    if (plan & 0x08)
+        f->userClose();
+    else
+        f->cmdEnd.userClick();
+    if (f->loaded()) broken("the main window did not close");
+    f.reset();
+    if (plat.messages.size() != messages) broken("the save failed");
+
+    const std::optional<std::string> after = readFile(ini);
+    if (!changed) {
+        if (after != before) broken("a close without a change touched the settings file");
+    } else if (now.empty()) {
+        if (after) broken("no favourites left, yet a settings file");
+    } else {
+        if (!after) broken("the settings file is gone after a save");
+        std::vector<std::string> lines;
+        std::istringstream in(*after);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) lines.push_back(line);
+        }
+        if (lines.size() != now.size() + 1 || lines[0] != "[Favorites]") broken("the saved file's layout");
+        for (size_t n = 0; n < now.size(); ++n)
+            if (lines[n + 1] != "No." + std::to_string(n + 1) + "=" + forms::toUtf8(now[n]))
+                broken("saved line " + std::to_string(n + 1) + " is " + lines[n + 1]);
+    }
+
+    // The next start reads back what was left: the same texts, except that a text whose
+    // bytes were no UTF-8 came in with U+FFFD (three bytes each) and may now be cut again
+    // at 254 bytes, at a character's edge.
+    f = std::make_unique<frmColor>();
+    f->load();
+    require(reliability::stateProblems(*f), "after the second start-up");
+    const std::vector<std::u16string> again = reliability::favoriteCaptions(*f);
+    if (again != expectedFavourites(ini.string())) broken("the second load differs from the saved file");
+    if (again.size() != now.size()) broken("the number of favourites changed across the restart");
+    for (size_t n = 0; n < now.size(); ++n) {
+        const bool fits = forms::toUtf8(now[n]).size() <= 254;
+        if (fits ? again[n] != now[n] : now[n].compare(0, again[n].size(), again[n]) != 0)
+            broken("favourite " + std::to_string(n + 1) + " did not survive the restart");
+    }
+    f->unload();
+    f.reset();
+    forms::setPlatform(nullptr);
+    return 0;
+}
