@@ -66,9 +66,6 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
     // The model places the window with the real height of the menu bar.
     if (menus_) form.menuHeight = twips(menuBar()->sizeHint().height());
     form.attachView(this);
-    // With its native window made first, a move places the outer frame (as the model
-    // computes it), not the client area.
-    (void)winId();
     applyPosition();
 }
 
@@ -143,13 +140,16 @@ void FormWindow::changed(forms::Prop what) {
 
 void FormWindow::applyPosition() {
     if (!form_) return;
-    move(px(form_->left()), px(form_->top()));
+    // Once the native window exists, a move places the outer frame (as the model
+    // computes it), not the client area; before that the position waits for the show.
+    if (testAttribute(Qt::WA_WState_Created)) move(px(form_->left()), px(form_->top()));
 }
 
 void FormWindow::applyVisible() {
     if (form_->isVisible()) {
         if (!isVisible()) {
             setWindowModality(form_->isModal() ? Qt::ApplicationModal : Qt::NonModal);
+            (void)winId();
             applyPosition();
             show();
             if (form_ && form_->isModal()) activateWindow();
