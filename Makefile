@@ -3,6 +3,9 @@
 # make bench  builds and runs the benchmarks
 # make fuzz   builds the fuzz targets with clang and runs each for a bounded time
 BUILD_DIR ?= build
+# How long each fuzz target runs: a short run within make test, a longer one by hand.
+TEST_FUZZ_SECONDS ?= 30
+FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -20,11 +23,18 @@ build: deps
 run: build
 	@scripts/run $(BUILD_DIR)/velmora
 
+# The suite, then the same suite built with AddressSanitizer and UBSan, then a short
+# bounded run of every fuzz target.
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@scripts/test-sanitize build-san
+	@scripts/fuzz $(TEST_FUZZ_SECONDS) build-fuzz
 
 bench: build
 	@scripts/bench $(BUILD_DIR)
+
+fuzz: deps
+	@scripts/fuzz $(FUZZ_SECONDS) build-fuzz
 
 clean:
 	rm -rf $(BUILD_DIR) build-*
