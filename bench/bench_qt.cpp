@@ -1,6 +1,6 @@
 // The Qt view's share of the work, on the offscreen platform: a bar move and a palette
 // bar drag with the real widgets attached (their immediate repaints included), and the
-// opening of the favourites sub-menus when they hold 10,000 favourites.
+// favourites sub-menus when they hold 10,000 favourites.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -94,17 +94,9 @@ void BM_PaletteBarDragSyncOn(benchmark::State& state) {
 }
 BENCHMARK(BM_PaletteBarDragSyncOn)->Unit(benchmark::kMicrosecond);
 
-// Opening both favourites sub-menus holding 10,000 favourites: the first opening
-// brings the menus' actions in step with the arrays, a later one only lays them out.
-void openBoth(Program& p) {
-    for (const char* t : {"お気に入りの選択(&S)", "お気に入りの削除(&D)"}) {
-        QMenu* m = p.subMenu(QString::fromUtf8(t));
-        m->popup(QPoint(0, 0));
-        QCoreApplication::processEvents();
-        m->hide();
-    }
-}
-
+// The favourites sub-menus holding 10,000 favourites. Their actions follow the menus
+// as favourites are added; opening a sub-menu lays out its 10,000 items the first time
+// and only shows them again later.
 void addFavourites(Program& p, int n) {
     for (int i = 0; i < n; ++i) {
         p.f->BarToCol(0, static_cast<float>(15 * (i % 255)));
@@ -112,29 +104,64 @@ void addFavourites(Program& p, int n) {
     }
 }
 
-void BM_FavouriteMenusFirstOpening(benchmark::State& state) {
+void open(QMenu* m) {
+    m->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    m->hide();
+}
+
+void firstOpening(benchmark::State& state, const char* subMenu) {
     for (auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<Program>();
         addFavourites(*p, 10000);
+        QMenu* m = p->subMenu(QString::fromUtf8(subMenu));
         state.ResumeTiming();
-        openBoth(*p);
+        open(m);
         state.PauseTiming();
         p->f->oKini = 0;  // nothing to save
         p.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FavouriteMenusFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FavouriteChoiceMenuFirstOpening(benchmark::State& state) { firstOpening(state, "お気に入りの選択(&S)"); }
+BENCHMARK(BM_FavouriteChoiceMenuFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FavouriteDeletionMenuFirstOpening(benchmark::State& state) { firstOpening(state, "お気に入りの削除(&D)"); }
+BENCHMARK(BM_FavouriteDeletionMenuFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FavouriteMenusReopening(benchmark::State& state) {
     Program p;
     addFavourites(p, 10000);
-    openBoth(p);
-    for (auto _ : state) openBoth(p);
+    QMenu* choice = p.subMenu(QStringLiteral("お気に入りの選択(&S)"));
+    QMenu* deletion = p.subMenu(QStringLiteral("お気に入りの削除(&D)"));
+    open(choice);
+    open(deletion);
+    for (auto _ : state) {
+        open(choice);
+        open(deletion);
+    }
     p.f->oKini = 0;
 }
 BENCHMARK(BM_FavouriteMenusReopening)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Adding one favourite (both menus grow by one action) when 10,000 are there.
+void BM_AddFavouriteTo10000(benchmark::State& state) {
+    Program p;
+    addFavourites(p, 10000);
+    for (auto _ : state) {
+        p.f->mnuFavAdd_Click();
+        state.PauseTiming();
+        // Back to 10,000: the last favourite removed as the deletion dialog's OK does.
+        p.f->mnuFavSelList.unload(p.f->Kaz);
+        p.f->mnuFavDelList.unload(p.f->Kaz);
+        --p.f->Kaz;
+        state.ResumeTiming();
+    }
+    p.f->oKini = 0;
+}
+BENCHMARK(BM_AddFavouriteTo10000)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 

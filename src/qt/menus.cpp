@@ -72,13 +72,19 @@ struct MenuBarView::ItemView final : forms::View {
 
 // A menu-item array's actions, in index order, before an invisible end marker in
 // their menu. Item views are matched to the array's items by the view each item
-// carries, so an item destroyed and made again at the same index is seen as new.
+// carries, so an item destroyed and made again at the same index is seen as new. The
+// usual changes (an item made at the end, the last one destroyed) touch one action;
+// any other change brings the whole array in step.
 struct MenuBarView::ArrayView final : forms::View {
     ArrayView(forms::MenuArray& a, QMenu& m) : array(&a), menu(&m) {
         end = menu->addAction(QString());
         end->setVisible(false);
         a.attachView(this);
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { sync(); });
+        // One connection for all the array's actions; each carries its index.
+        QObject::connect(menu, &QMenu::triggered, menu, [this](QAction* act) {
+            if (!array || act->property(kOwner).value<quintptr>() != reinterpret_cast<quintptr>(this)) return;
+            array->userClick(act->data().toInt());
+        });
         sync();
     }
     ~ArrayView() override { detach(); }
@@ -86,55 +92,69 @@ struct MenuBarView::ArrayView final : forms::View {
     void detach() {
         if (!array) return;
         for (size_t i = 0; i < held.size(); ++i)
-            if (held[i] && array->exists(static_cast<int>(i)) && (*array)[static_cast<int>(i)].view() == held[i].get())
-                held[i]->detach();
+            if (live(i)) held[i]->detach();
         if (array->view() == this) array->attachView(nullptr);
         array = nullptr;
     }
 
     void changed(forms::Prop what) override {
-        if (what != forms::Prop::Items) return;
-        dirty = true;
-        if (menu && menu->isVisible()) sync();
+        if (what != forms::Prop::Items || !array || !menu) return;
+        const size_t n = static_cast<size_t>(array->size());
+        if (n == held.size() + 1 && array->exists(static_cast<int>(n - 1)) && (n == 1 || live(n - 2))) {
+            held.push_back(make(n - 1, end));
+        } else if (n < held.size() && n > 0 && live(n - 1)) {
+            while (held.size() > n) {
+                drop(held.back());
+                held.pop_back();
+            }
+        } else {
+            sync();
+        }
+    }
+
+    bool live(size_t k) const {
+        const int i = static_cast<int>(k);
+        return k < held.size() && held[k] && array->exists(i) && (*array)[i].view() == held[k].get();
+    }
+
+    std::unique_ptr<ItemView> make(size_t k, QAction* before) {
+        auto* a = new QAction(menu);
+        auto v = std::make_unique<ItemView>((*array)[static_cast<int>(k)], *a, true);
+        a->setData(static_cast<int>(k));
+        a->setProperty(kOwner, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+        menu->insertAction(before, a);
+        return v;
+    }
+
+    void drop(std::unique_ptr<ItemView>& slot) {
+        if (!slot) return;
+        if (slot->action) {
+            menu->removeAction(slot->action);
+            slot->action->deleteLater();  // it may be the one being triggered
+        }
+        slot->item = nullptr;
+        slot.reset();
     }
 
     void sync() {
-        if (!dirty || !array || !menu) return;
-        dirty = false;
         const size_t n = std::max(held.size(), static_cast<size_t>(array->size()));
         held.resize(n);
         // From the highest index down, so that each new action goes in front of the
         // next one already in place.
         QAction* next = end;
         for (size_t k = n; k-- > 0;) {
-            const int i = static_cast<int>(k);
-            auto& slot = held[k];
-            const bool live = array->exists(i) && slot && (*array)[i].view() == slot.get();
-            if (slot && !live) {
-                if (slot->action) {
-                    menu->removeAction(slot->action);
-                    slot->action->deleteLater();  // it may be the one being triggered
-                }
-                slot->item = nullptr;
-                slot.reset();
-            }
-            if (!slot && array->exists(i)) {
-                auto* a = new QAction(menu);
-                slot = std::make_unique<ItemView>((*array)[i], *a, true);
-                forms::MenuArray* arr = array;
-                QObject::connect(a, &QAction::triggered, menu, [arr, i] { arr->userClick(i); });
-                menu->insertAction(next, a);
-            }
-            if (slot && slot->action) next = slot->action;
+            if (held[k] && !live(k)) drop(held[k]);
+            if (!held[k] && array->exists(static_cast<int>(k))) held[k] = make(k, next);
+            if (held[k] && held[k]->action) next = held[k]->action;
         }
         while (!held.empty() && !held.back()) held.pop_back();
     }
 
+    static constexpr const char* kOwner = "velmoraArray";
     forms::MenuArray* array;
     QPointer<QMenu> menu;
     QAction* end = nullptr;
     std::vector<std::unique_ptr<ItemView>> held;
-    bool dirty = true;
 };
 
 MenuBarView::MenuBarView(forms::Form& form, QMenuBar& bar) {
@@ -152,9 +172,6 @@ void MenuBarView::detach() {
     for (auto& i : items_) i->detach();
 }
 
-void MenuBarView::syncArrays() {
-    for (auto& a : arrays_) a->sync();
-}
 
 void MenuBarView::fill(QMenu& menu, const std::vector<forms::MenuItem::Entry>& entries) {
     for (const auto& e : entries) {

@@ -1,8 +1,8 @@
 // MenuBarView: the form's menu bar as a QMenuBar of QMenus and QActions. Captions keep
 // their "&" access keys, "-" is a separator, check marks, visibility and enabled state
-// follow the items, and a menu-item array's actions are brought in step with the array
-// when its menu opens (an array can hold thousands of items; growing it one item at a
-// time must not rebuild the menu each time).
+// follow the items, and a menu-item array's actions follow the array as it grows and
+// shrinks (an array can hold thousands of items; growing it one item at a time must
+// not rebuild the menu each time).
 #pragma once
 
 #include <memory>
@@ -21,8 +21,6 @@ public:
     ~MenuBarView();
 
     void detach();
-    // Brings every menu-item array's actions in step now (a menu that opens does it).
-    void syncArrays();
 
     struct ItemView;
     struct ArrayView;
