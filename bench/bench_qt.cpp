@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstdlib>
 #include <memory>
 
@@ -125,10 +124,14 @@ void firstOpening(benchmark::State& state, const char* subMenu) {
     }
 }
 
-void BM_FavouriteChoiceMenuFirstOpening(benchmark::State& state) { firstOpening(state, "お気に入りの選択(&S)"); }
+void BM_FavouriteChoiceMenuFirstOpening(benchmark::State& state) {
+    firstOpening(state, "お気に入りの選択(&S)");
+}
 BENCHMARK(BM_FavouriteChoiceMenuFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FavouriteDeletionMenuFirstOpening(benchmark::State& state) { firstOpening(state, "お気に入りの削除(&D)"); }
+void BM_FavouriteDeletionMenuFirstOpening(benchmark::State& state) {
+    firstOpening(state, "お気に入りの削除(&D)");
+}
 BENCHMARK(BM_FavouriteDeletionMenuFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FavouriteMenusReopening(benchmark::State& state) {

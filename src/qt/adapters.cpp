@@ -16,7 +16,6 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QToolTip>
-
 #include <functional>
 
 #include "qt/convert.h"
@@ -307,8 +306,10 @@ private:
         p.drawImage(0, 0, img);
         // Whatever the image does not cover (a size between whole pixels) shows the
         // back colour.
-        if (img.width() < width()) p.fillRect(img.width(), 0, width() - img.width(), height(), qcolour(pic_.backColor()));
-        if (img.height() < height()) p.fillRect(0, img.height(), width(), height() - img.height(), qcolour(pic_.backColor()));
+        if (img.width() < width())
+            p.fillRect(img.width(), 0, width() - img.width(), height(), qcolour(pic_.backColor()));
+        if (img.height() < height())
+            p.fillRect(0, img.height(), width(), height() - img.height(), qcolour(pic_.backColor()));
         if (pic_.border) {
             p.setPen(palette().color(QPalette::Dark));
             p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -461,7 +462,8 @@ private:
 
     void inputMethodEvent(QInputMethodEvent* e) override {
         // A composed text is typed character by character, like keys.
-        if (control_ && e->preeditString().isEmpty() && !e->commitString().isEmpty() && e->replacementLength() == 0) {
+        if (control_ && e->preeditString().isEmpty() && !e->commitString().isEmpty() &&
+            e->replacementLength() == 0) {
             for (QChar ch : e->commitString()) type(ch.unicode());
             e->accept();
             return;
@@ -517,7 +519,9 @@ public:
     void repaintNow() override { viewport()->repaint(); }
 
 private:
-    static QString toWidget(const std::u16string& m) { return qstr(m).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+    static QString toWidget(const std::u16string& m) {
+        return qstr(m).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
     static std::u16string toModel(const QString& w) {
         QString s = w;
         s.replace(QChar::ParagraphSeparator, u'\n');
@@ -591,10 +595,12 @@ private:
         // with a handler has every character pass through it first.
         if (control_ && box_.onKeyPress &&
             typeKey(
-                e, formWindow(), [this](char16_t c) { return type(c); }, [this, e] { QPlainTextEdit::keyPressEvent(e); }))
+                e, formWindow(), [this](char16_t c) { return type(c); },
+                [this, e] { QPlainTextEdit::keyPressEvent(e); }))
             return;
         const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        if ((enter && formWindow().hasDefaultButton()) || (e->key() == Qt::Key_Escape && formWindow().hasCancelButton())) {
+        if ((enter && formWindow().hasDefaultButton()) ||
+            (e->key() == Qt::Key_Escape && formWindow().hasCancelButton())) {
             e->ignore();
             return;
         }
@@ -654,7 +660,8 @@ private:
 // off and the widget always shows the model's value after a click.
 class OptionView final : public Adapter<QRadioButton> {
 public:
-    OptionView(forms::OptionButton& o, QWidget* parent, FormWindow& win) : Adapter(o, parent, win), option_(o) {
+    OptionView(forms::OptionButton& o, QWidget* parent, FormWindow& win)
+        : Adapter(o, parent, win), option_(o) {
         setAutoExclusive(false);
         connect(this, &QRadioButton::clicked, this, [this] {
             if (!control_) return;
@@ -711,7 +718,8 @@ private:
 
 class ButtonView final : public Adapter<QPushButton> {
 public:
-    ButtonView(forms::CommandButton& b, QWidget* parent, FormWindow& win) : Adapter(b, parent, win), button_(b) {
+    ButtonView(forms::CommandButton& b, QWidget* parent, FormWindow& win)
+        : Adapter(b, parent, win), button_(b) {
         setAutoDefault(false);
         connect(this, &QPushButton::clicked, this, [this] {
             if (control_) control_->userClick();

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QRect>
 #include <QString>
-
 #include <cmath>
 #include <string>
 
@@ -24,7 +23,9 @@ inline std::u16string u16str(const QString& s) {
 }
 
 // Twips to whole pixels, to the nearest (15 twips to a pixel).
-inline int px(int twips) { return static_cast<int>(std::lround(twips / static_cast<double>(forms::kTwipsPerPixel))); }
+inline int px(int twips) {
+    return static_cast<int>(std::lround(twips / static_cast<double>(forms::kTwipsPerPixel)));
+}
 inline int twips(int pixels) { return pixels * forms::kTwipsPerPixel; }
 
 inline QRect pxRect(const forms::Rect& r) { return {px(r.left), px(r.top), px(r.width), px(r.height)}; }

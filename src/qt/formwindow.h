@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QPointer>
-
 #include <memory>
 #include <unordered_map>
 #include <vector>

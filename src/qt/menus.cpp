@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-
 #include <algorithm>
 
 #include "qt/convert.h"
@@ -62,7 +61,8 @@ struct MenuBarView::ItemView final : forms::View {
     }
 
     void applyAll() {
-        for (auto p : {forms::Prop::Caption, forms::Prop::Checked, forms::Prop::Visible, forms::Prop::Enabled})
+        for (auto p :
+             {forms::Prop::Caption, forms::Prop::Checked, forms::Prop::Visible, forms::Prop::Enabled})
             changed(p);
     }
 
@@ -171,7 +171,6 @@ void MenuBarView::detach() {
     for (auto& a : arrays_) a->detach();
     for (auto& i : items_) i->detach();
 }
-
 
 void MenuBarView::fill(QMenu& menu, const std::vector<forms::MenuItem::Entry>& entries) {
     for (const auto& e : entries) {

@@ -49,7 +49,8 @@ public:
         if (m == PM_RadioButtonLabelSpacing || m == PM_CheckBoxLabelSpacing) return 3;
         return QProxyStyle::pixelMetric(m, opt, w);
     }
-    int styleHint(StyleHint h, const QStyleOption* opt, const QWidget* w, QStyleHintReturn* ret) const override {
+    int styleHint(StyleHint h, const QStyleOption* opt, const QWidget* w,
+                  QStyleHintReturn* ret) const override {
         if (h == SH_Menu_Scrollable) return 1;
         return QProxyStyle::styleHint(h, opt, w, ret);
     }
@@ -95,7 +96,9 @@ QtPlatform::~QtPlatform() {
 
 void QtPlatform::clipboardClear() { QGuiApplication::clipboard()->clear(); }
 
-void QtPlatform::clipboardSetText(const std::u16string& text) { QGuiApplication::clipboard()->setText(qstr(text)); }
+void QtPlatform::clipboardSetText(const std::u16string& text) {
+    QGuiApplication::clipboard()->setText(qstr(text));
+}
 
 bool QtPlatform::clipboardHasText() {
     const QMimeData* m = QGuiApplication::clipboard()->mimeData();

@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <map>
 #include <optional>
 #include <string>

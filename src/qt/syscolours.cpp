@@ -5,7 +5,6 @@
 // desktop's scheme shows at the next resolution.
 #include <QGuiApplication>
 #include <QPalette>
-
 #include <array>
 #include <optional>
 
@@ -27,20 +26,20 @@ struct Counterpart {
 
 // Index: system colour n. nullopt: no counterpart, the classic value is used.
 const std::array<std::optional<Counterpart>, forms::kSysColourCount> kCounterparts = {{
-    std::nullopt,                                      // 0 scroll bar
-    std::nullopt,                                      // 1 desktop
-    std::nullopt,                                      // 2 active title bar
-    std::nullopt,                                      // 3 inactive title bar
-    Counterpart{QPalette::Active, QPalette::Window},   // 4 menu bar: menus are drawn on the window colour
-    Counterpart{QPalette::Active, QPalette::Base},     // 5 window background: the base of text entry
-    std::nullopt,                                      // 6 window frame
+    std::nullopt,                                         // 0 scroll bar
+    std::nullopt,                                         // 1 desktop
+    std::nullopt,                                         // 2 active title bar
+    std::nullopt,                                         // 3 inactive title bar
+    Counterpart{QPalette::Active, QPalette::Window},      // 4 menu bar: menus are drawn on the window colour
+    Counterpart{QPalette::Active, QPalette::Base},        // 5 window background: the base of text entry
+    std::nullopt,                                         // 6 window frame
     Counterpart{QPalette::Active, QPalette::WindowText},  // 7 menu text
-    Counterpart{QPalette::Active, QPalette::Text},     // 8 window text: text on the base
-    std::nullopt,                                      // 9 active title bar text
-    std::nullopt,                                      // 10 active border
-    std::nullopt,                                      // 11 inactive border
-    std::nullopt,                                      // 12 application workspace
-    Counterpart{QPalette::Active, QPalette::Highlight},        // 13 highlight
+    Counterpart{QPalette::Active, QPalette::Text},        // 8 window text: text on the base
+    std::nullopt,                                         // 9 active title bar text
+    std::nullopt,                                         // 10 active border
+    std::nullopt,                                         // 11 inactive border
+    std::nullopt,                                         // 12 application workspace
+    Counterpart{QPalette::Active, QPalette::Highlight},   // 13 highlight
     Counterpart{QPalette::Active, QPalette::HighlightedText},  // 14 highlighted text
     Counterpart{QPalette::Active, QPalette::Button},           // 15 button face
     Counterpart{QPalette::Active, QPalette::Dark},             // 16 button shadow

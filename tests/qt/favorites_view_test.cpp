@@ -1,6 +1,7 @@
 // The favourites menus of the real menu bar, across a restart, and the real deletion
 // dialog shown modally.
 #include <QPushButton>
+#include <functional>
 
 #include "view_fixture.h"
 
@@ -9,7 +10,8 @@ protected:
     void setColour(int r, int g, int b) {
         const int v[3] = {r, g, b};
         for (int k = 0; k < 3; ++k)
-            QTest::mouseClick(widget(("lblCol(" + std::to_string(k) + ")").c_str()), Qt::LeftButton, {}, QPoint(v[k], 8));
+            QTest::mouseClick(widget(("lblCol(" + std::to_string(k) + ")").c_str()), Qt::LeftButton, {},
+                              QPoint(v[k], 8));
     }
     void addFavourite() { choose(openMenu("お気に入り(&A)"), "お気に入りに追加(&A)"); }
     std::vector<std::string> favourites(const char* subMenu) {
@@ -79,4 +81,37 @@ TEST_F(FavoritesView, OkInTheModalDeletionDialogRemovesTheFavourite) {
     const std::vector<std::string> rest = {"RGB(4,5,6)"};
     EXPECT_EQ(favourites("お気に入りの選択(&S)"), rest);
     EXPECT_EQ(favourites("お気に入りの削除(&D)"), rest);
+}
+
+TEST_F(FavoritesView, EnterEscAndTheCloseBoxInTheRealDialogKeepTheFavourite) {
+    setColour(7, 8, 9);
+    addFavourite();
+    struct Row {
+        const char* how;
+        std::function<void(view::FormWindow&)> act;
+    };
+    const Row rows[] = {
+        {"Enter right after opening",
+         [](view::FormWindow&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"Esc", [](view::FormWindow& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](view::FormWindow& d) { d.close(); }},
+        {"Cancel button",
+         [this](view::FormWindow& d) { QTest::mouseClick(widget("cmdCancel", &d), Qt::LeftButton); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        QMenu* offer = choose(openMenu("お気に入り(&A)"), "お気に入りの削除(&D)");
+        QMetaObject::invokeMethod(
+            win,
+            [&] {
+                view::FormWindow* d = plat->window(f->del());
+                ASSERT_TRUE(d && QTest::qWaitForWindowActive(d));
+                r.act(*d);
+            },
+            Qt::QueuedConnection);
+        choose(offer, "RGB(7,8,9)");
+        EXPECT_FALSE(plat->window(f->del())->isVisible());
+        EXPECT_TRUE(f->del().loaded());
+        EXPECT_EQ(favourites("お気に入りの選択(&S)"), std::vector<std::string>{"RGB(7,8,9)"});
+    }
 }

@@ -12,7 +12,6 @@ protected:
         EXPECT_TRUE(p && QTest::qWaitForWindowExposed(p));
         return p;
     }
-
 };
 
 TEST_F(PaletteView, OpensBesideTheMainWindowWithItsFieldRendered) {
@@ -76,6 +75,22 @@ TEST_F(PaletteView, TheBarAndTheFixedChannelReRenderTheField) {
     QTest::mouseClick(widget<QPushButton>("cmdHide", p), Qt::LeftButton);
     EXPECT_FALSE(p->isVisible());
     EXPECT_FALSE(f->mnuVisPal.checked());
+}
+
+TEST_F(PaletteView, EscAndTheCloseBoxOnlyHideThePalette) {
+    for (const char* how : {"Esc", "close box"}) {
+        SCOPED_TRACE(how);
+        view::FormWindow* p = openPalette();
+        ASSERT_NE(p, nullptr);
+        if (std::string(how) == "Esc")
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : p, Qt::Key_Escape);
+        else
+            p->close();
+        EXPECT_FALSE(p->isVisible());
+        EXPECT_TRUE(f->pal().loaded());
+        EXPECT_FALSE(f->mnuVisPal.checked());
+        EXPECT_EQ(plat->window(f->pal()), p);
+    }
 }
 
 TEST_F(PaletteView, MinimisingTheMainWindowHidesThePaletteAndRestoringShowsIt) {

@@ -40,11 +40,11 @@ TEST_F(QtServices, SystemColoursFollowTheDesktopPaletteAndFallBackToTheClassicSc
         forms::Colour expected;
     };
     const Row rows[] = {
-        {13, 0x00030201},                      // highlight
-        {5, 0x00E6F0FA},                       // window background: the base colour
-        {18, 0x00070809},                      // button text
-        {1, forms::classicSysColour(1)},       // the desktop: no counterpart
-        {9, forms::classicSysColour(9)},       // title bar text: no counterpart
+        {13, 0x00030201},                 // highlight
+        {5, 0x00E6F0FA},                  // window background: the base colour
+        {18, 0x00070809},                 // button text
+        {1, forms::classicSysColour(1)},  // the desktop: no counterpart
+        {9, forms::classicSysColour(9)},  // title bar text: no counterpart
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.n);
@@ -57,7 +57,8 @@ TEST_F(QtServices, SystemColoursFollowTheDesktopPaletteAndFallBackToTheClassicSc
     EXPECT_EQ(base, QColor(250, 240, 230));
 
     QApplication::setPalette(saved);
-    EXPECT_EQ(widget("txtCol(0)")->palette().color(QPalette::Base), saved.color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(widget("txtCol(0)")->palette().color(QPalette::Base),
+              saved.color(QPalette::Active, QPalette::Base));
 }
 
 TEST_F(QtServices, ProgramFolderIsTheExecutablesUnlessATestChoosesOne) {

@@ -14,11 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,7 +79,9 @@ protected:
         return found;
     }
 
-    QString copyLabel(int i) { return widget<QLabel>(("lblCopy(" + std::to_string(i) + ")").c_str())->text(); }
+    QString copyLabel(int i) {
+        return widget<QLabel>(("lblCopy(" + std::to_string(i) + ")").c_str())->text();
+    }
     QString box(int k) { return widget<QLineEdit>(("txtCol(" + std::to_string(k) + ")").c_str())->text(); }
 
     // The action whose text is `text` among `actions`.

@@ -1,6 +1,8 @@
 // The main window's real widgets: the bars, the channel boxes, the list, the paste
 // button, the Edit menu, and the window's layout in pixels.
 #include <QClipboard>
+#include <QFontInfo>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -51,7 +53,8 @@ TEST_F(MainWindowView, EachBarPixelIsOneChannelUnit) {
         int k, pixel;
         const char* rgb;
     };
-    const Row rows[] = {{1, 0, "RGB(0,0,0)"}, {1, 1, "RGB(0,1,0)"}, {2, 254, "RGB(0,0,254)"}, {2, 128, "RGB(0,0,128)"}};
+    const Row rows[] = {
+        {1, 0, "RGB(0,0,0)"}, {1, 1, "RGB(0,1,0)"}, {2, 254, "RGB(0,0,254)"}, {2, 128, "RGB(0,0,128)"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.rgb);
         for (auto& b : f->txtCol) b.setText(u"0");
@@ -119,10 +122,12 @@ TEST_F(MainWindowView, TheClientAreaAndControlsHaveTheDesignedPixelGeometry) {
         QRect rect;  // in the client area
     };
     const Row rows[] = {
-        {"fraLook", {2, 0, 217, 57}},     {"txtLook", {10, 16, 201, 33}},   {"fraCol", {2, 56, 311, 121}},
-        {"lblCol(0)", {10, 72, 255, 17}}, {"lblCol(2)", {10, 120, 255, 17}}, {"txtCol(1)", {272, 96, 33, 18}},
-        {"cmbSys", {10, 144, 257, 21}},   {"picLook", {272, 144, 33, 21}},   {"lblCopy(0)", {9, 192, 100, 17}},
-        {"lblCopy(1)", {110, 192, 65, 17}}, {"lblCopy(2)", {176, 192, 47, 17}}, {"cmdPaste", {226, 192, 23, 17}},
+        {"fraLook", {2, 0, 217, 57}},       {"txtLook", {10, 16, 201, 33}},
+        {"fraCol", {2, 56, 311, 121}},      {"lblCol(0)", {10, 72, 255, 17}},
+        {"lblCol(2)", {10, 120, 255, 17}},  {"txtCol(1)", {272, 96, 33, 18}},
+        {"cmbSys", {10, 144, 257, 21}},     {"picLook", {272, 144, 33, 21}},
+        {"lblCopy(0)", {9, 192, 100, 17}},  {"lblCopy(1)", {110, 192, 65, 17}},
+        {"lblCopy(2)", {176, 192, 47, 17}}, {"cmdPaste", {226, 192, 23, 17}},
         {"cmdEnd", {260, 183, 53, 33}},
     };
     for (const Row& r : rows) {
@@ -130,6 +135,22 @@ TEST_F(MainWindowView, TheClientAreaAndControlsHaveTheDesignedPixelGeometry) {
         QWidget* w = widget(r.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(QRect(w->mapTo(client, QPoint(0, 0)), w->size()), r.rect);
+    }
+
+    // The design's Japanese faces are drawn in installed Gothic families, at the design's
+    // point sizes.
+    struct FontRow {
+        const char* name;
+        const char* family;
+        double points;
+    };
+    const FontRow fonts[] = {
+        {"lblCol(0)", "IPAPGothic", 11.25}, {"lblCopy(0)", "IPAGothic", 9}, {"txtCol(0)", "IPAPGothic", 9}};
+    for (const FontRow& r : fonts) {
+        SCOPED_TRACE(r.name);
+        const QFont font = widget(r.name)->font();
+        EXPECT_EQ(QFontInfo(font).family(), r.family);
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), r.points);
     }
 }
 
@@ -145,7 +166,8 @@ TEST_F(MainWindowView, ChoosingASystemColourInTheRealListShowsItsCode) {
     EXPECT_EQ(list->currentIndex(), 14);
     EXPECT_EQ(copyLabel(1), "&H8000000D");
     const QColor desktop = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    EXPECT_EQ(copyLabel(0), QString("RGB(%1,%2,%3)").arg(desktop.red()).arg(desktop.green()).arg(desktop.blue()));
+    EXPECT_EQ(copyLabel(0),
+              QString("RGB(%1,%2,%3)").arg(desktop.red()).arg(desktop.green()).arg(desktop.blue()));
 
     // A click on the swatch turns it into ordinary colour information.
     QTest::mouseClick(widget("picLook"), Qt::LeftButton, {}, QPoint(5, 5));
@@ -159,6 +181,30 @@ TEST_F(MainWindowView, PasteButtonReadsTheRealClipboard) {
     EXPECT_EQ(copyLabel(0), "RGB(10,20,30)");
     EXPECT_EQ(copyLabel(2), "#0A141E");
     EXPECT_EQ(box(2), "30");
+}
+
+TEST_F(MainWindowView, AnUnreadableClipboardShowsTheMessageBoxAndChangesNothing) {
+    QGuiApplication::clipboard()->setText("hello");
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    // The message box blocks inside the click; it is read and closed from inside that
+    // run (a call queued before the click, no timer).
+    QMetaObject::invokeMethod(
+        win,
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        },
+        Qt::QueuedConnection);
+    QTest::mouseClick(widget("cmdPaste"), Qt::LeftButton);
+    EXPECT_EQ(text, "対応している形式ではありません。");
+    EXPECT_EQ(title, "Velmora");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(copyLabel(0), "RGB(0,0,0)");
 }
 
 TEST_F(MainWindowView, PressingACopyLabelPutsItsTextOnTheClipboard) {
