@@ -50,6 +50,7 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
         menuBar()->setNativeMenuBar(false);  // the menu belongs to the window, as designed
     }
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
 
     for (forms::Control* c : form.controls()) {
         QWidget* parentWidget = client_;
@@ -140,16 +141,22 @@ void FormWindow::changed(forms::Prop what) {
 
 void FormWindow::applyPosition() {
     if (!form_) return;
-    // Once the native window exists, a move places the outer frame (as the model
-    // computes it), not the client area; before that the position waits for the show.
-    if (testAttribute(Qt::WA_WState_Created)) move(px(form_->left()), px(form_->top()));
+    const QPoint outer(px(form_->left()), px(form_->top()));
+    // A shown window knows its frame, and a move places the frame. One not shown yet
+    // is placed by its client area, inside the frame the window manager will give it.
+    if (isVisible()) {
+        move(outer);
+        return;
+    }
+    int side = px(form_->frameSide), top = px(form_->frameTop);
+    platform_.frameEstimate(side, top);
+    setGeometry(QRect(outer + QPoint(side, top), size()));
 }
 
 void FormWindow::applyVisible() {
     if (form_->isVisible()) {
         if (!isVisible()) {
             setWindowModality(form_->isModal() ? Qt::ApplicationModal : Qt::NonModal);
-            (void)winId();
             applyPosition();
             show();
             if (form_ && form_->isModal()) activateWindow();
@@ -177,6 +184,9 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 void FormWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
+    // The window manager's frame is known by the time a window is active; it may have
+    // come without any move of the window.
+    if (e->type() == QEvent::ActivationChange) reportPlace();
     if (e->type() != QEvent::WindowStateChange || !form_ || applying_) return;
     if (isMinimized() && form_->state() != forms::Form::State::Minimized)
         form_->userMinimize();

@@ -190,6 +190,12 @@ FormWindow* QtPlatform::window(const forms::Form& form) const {
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
+void QtPlatform::frameEstimate(int& side, int& top) const {
+    if (frameSide_ < 0) return;
+    side = frameSide_;
+    top = frameTop_;
+}
+
 void QtPlatform::noteFrame(int side, int top) {
     if (side < 0 || top < 0) return;
     frameSide_ = side;

@@ -47,9 +47,12 @@ public:
     // The window of a loaded form, or nullptr.
     FormWindow* window(const forms::Form& form) const;
 
-    // The frame the window manager puts around a window, as last seen: border and title
-    // in pixels. Used to place the next window the way the model computes it.
+    // The frame the window manager puts around a window (border and title, in pixels),
+    // as last seen on a shown window; until one has been seen, `side` and `top` stay as
+    // given (the form's own estimate). Used to place a window that is not shown yet
+    // with its outer frame where the model puts it.
     void noteFrame(int side, int top);
+    void frameEstimate(int& side, int& top) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
