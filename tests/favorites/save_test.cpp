@@ -42,9 +42,9 @@ TEST_F(FavFixture, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
         if (fault == Fault::FullDiskMidway) full.emplace(20);
         if (fault == Fault::FullDiskAtStart) full.emplace(0);
 
-        frmDel& d = f->del();
+        f->unload();
+        EXPECT_FALSE(f->del().loaded()) << "the rest of the shut-down ran";
         stop();
-        EXPECT_FALSE(d.loaded()) << "the rest of the shut-down ran";
         ASSERT_EQ(plat.messages.size(), 1u);
         EXPECT_EQ(plat.messages[0].text,
                   u"お気に入りを保存できませんでした。\n" + forms::u16(ini().string()));
