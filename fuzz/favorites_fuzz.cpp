@@ -45,6 +45,15 @@ void require(const reliability::Problems& p, const char* when) {
     broken(all);
 }
 
+// A value as a line of the file gives it back: one carriage return at its end is taken
+// for a line end, and the blanks before the end are trimmed.
+template <class S>
+S withoutTrailingBlanks(S s) {
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
 std::optional<std::string> readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return std::nullopt;
@@ -75,7 +84,7 @@ std::string buildFile(const uint8_t* data, size_t size) {
     const uint8_t mode = size > 0 ? data[0] % 4 : 0;
     const std::string rest(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 3),
                            size > 3 ? size - 3 : 0);
-    const unsigned count = size > 2 ? data[2] * ((data[1] & 0xC0) == 0xC0 ? 130u : 1u) + 1 : 1;
+    const unsigned count = size > 2 ? data[2] * ((data[1] & 0xC0) == 0xC0 ? 16u : 1u) + 1 : 1;
     switch (mode) {
         case 0:
             return std::string(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 2),
@@ -83,7 +92,8 @@ std::string buildFile(const uint8_t* data, size_t size) {
         case 1:
             return "[Favorites]\n" + rest;
         case 2: {
-            // Thousands of keys, up to beyond the 16-bit limit of 32767 (about 2 MB at most).
+            // Up to four thousand keys (about 2 MB at most); the 16-bit limit itself is a
+            // case of the favourites tests, too slow to fuzz.
             std::string f = "[Favorites]\r\n";
             const unsigned keys =
                 std::min<unsigned>(count, static_cast<unsigned>((2u << 20) / (rest.size() + 16)));
@@ -195,13 +205,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (lines.size() != now.size() + 1 || lines[0] != "[Favorites]") broken("the saved file's layout");
         for (size_t n = 0; n < now.size(); ++n)
-            if (lines[n + 1] != "No." + std::to_string(n + 1) + "=" + forms::toUtf8(now[n]))
+            if (withoutTrailingBlanks(lines[n + 1]) !=
+                withoutTrailingBlanks("No." + std::to_string(n + 1) + "=" + forms::toUtf8(now[n])))
                 broken("saved line " + std::to_string(n + 1) + " is " + lines[n + 1]);
     }
 
-    // The next start reads back what was left: the same texts, except that a text whose
-    // bytes were no UTF-8 came in with U+FFFD (three bytes each) and may now be cut again
-    // at 254 bytes, at a character's edge.
+    // The next start reads back what was left: the same texts, except that after a save a
+    // text whose bytes were no UTF-8 came in with U+FFFD (three bytes each) and may now be
+    // cut again at 254 bytes, at a character's edge, and that blanks or a carriage return
+    // at a text's end (a value cut at a NUL right after them) are dropped by the read.
     f = std::make_unique<frmColor>();
     f->load();
     require(reliability::stateProblems(*f), "after the second start-up");
@@ -209,8 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again != expectedFavourites(ini.string())) broken("the second load differs from the saved file");
     if (again.size() != now.size()) broken("the number of favourites changed across the restart");
     for (size_t n = 0; n < now.size(); ++n) {
-        const bool fits = forms::toUtf8(now[n]).size() <= 254;
-        if (fits ? again[n] != now[n] : now[n].compare(0, again[n].size(), again[n]) != 0)
+        const std::u16string saved = changed ? withoutTrailingBlanks(now[n]) : now[n];
+        const bool fits = !changed || forms::toUtf8(saved).size() <= 254;
+        if (fits ? again[n] != saved : saved.compare(0, again[n].size(), again[n]) != 0)
             broken("favourite " + std::to_string(n + 1) + " did not survive the restart");
     }
     f->unload();
