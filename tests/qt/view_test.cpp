@@ -228,9 +228,10 @@ TEST_F(MainWindowView, EditSwapInTheRealMenuRecoloursTheSampleText) {
 }
 
 TEST_F(MainWindowView, QuitButtonEndsTheProgram) {
+    const QPointer<view::FormWindow> window = win;  // deleted once the event loop gets to it
     QTest::mouseClick(widget("cmdEnd"), Qt::LeftButton);
     EXPECT_FALSE(f->loaded());
-    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(!window || !window->isVisible());
     EXPECT_EQ(plat->window(*f), nullptr);
 }
 
