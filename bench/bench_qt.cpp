@@ -9,8 +9,10 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/frmColor.h"
 #include "palette/frmPal.h"
@@ -165,6 +167,35 @@ void BM_AddFavouriteTo10000(benchmark::State& state) {
     p.f->oKini = 0;
 }
 BENCHMARK(BM_AddFavouriteTo10000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Start-up with n favourites in the settings file, on the Qt view: the program loaded,
+// both sub-menus filled, the main window exposed. Grows linearly with n.
+void BM_StartUpWithFavourites(benchmark::State& state) {
+    QTemporaryDir dir;
+    {
+        std::string ini = "[Favorites]\n";
+        for (int64_t n = 1; n <= state.range(0); ++n)
+            ini += "No." + std::to_string(n) + "=RGB(" + std::to_string(n % 256) + ",128,0)\n";
+        std::FILE* file = std::fopen((dir.path().toStdString() + "/velmora.ini").c_str(), "wb");
+        std::fwrite(ini.data(), 1, ini.size(), file);
+        std::fclose(file);
+    }
+    for (auto _ : state) {
+        view::QtPlatform plat(dir.path().toStdString());
+        forms::setPlatform(&plat);
+        auto f = std::make_unique<frmColor>();
+        f->load();
+        (void)QTest::qWaitForWindowExposed(plat.window(*f));
+        benchmark::DoNotOptimize(f->Kaz);
+        state.PauseTiming();
+        f->unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.reset();
+        forms::setPlatform(nullptr);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpWithFavourites)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
