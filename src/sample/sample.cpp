@@ -15,6 +15,12 @@ void frmColor::StrToCol(const std::u16string& s) {
         // it into the boxes; the code is then resolved once more through the swatch.
         cmbSys.setListIndex(HexPairValue(std::u16string_view(s).substr(s.size() - 2)) + 1);
         LookToCol(s);
+        // When the list already showed this code and the boxes already held its value,
+        // nothing above ran the cycle, and the new target may still show another colour
+        // (a channel edited with Delete in system-colour mode keeps the code as the
+        // target's text). The editor must show the target's colour, so rebuild then.
+        const forms::Colour target = optSel[0].value() ? txtLook.foreColor() : txtLook.backColor();
+        if (forms::resolveColour(target) != PackColor(Col[0], Col[1], Col[2])) txtCol_Change(0);
     } else {
         GetPic(TextToLong(s));
         // After the boxes: leaving system-colour mode reruns the cycle, so the &H label

@@ -83,6 +83,23 @@ TEST_F(SampleTest, SelectingATargetHoldingASystemCodeEntersSystemColourMode) {
     EXPECT_EQ(f->BackStr, u"&H8000000F");
 }
 
+// Both targets hold the same system code while a channel was edited away from its value
+// with Delete: choosing the other target again resolves the code to the colour the
+// editor already shows, so no box changes, yet the target must take that colour.
+TEST_F(SampleTest, ChoosingATargetAlwaysShowsItInTheEditorsColour) {
+    f->cmbSys.userSelect(1);     // scroll bar, 192, 192, 192; BackStr holds its code
+    f->mnuEditBack.userClick();  // the letters take the code too
+    f->optSel[0].userClick();
+    f->txtCol[2].userEdit(u"", 0);  // Delete: blue 0, the code stays the text colour's text
+    ASSERT_EQ(f->txtLook.foreColor(), 0x0000C0C0);
+    f->optSel[1].userClick();
+    f->optSel[0].userClick();
+    expectEditor("192", "192", "192");
+    EXPECT_EQ(forms::resolveColour(f->txtLook.foreColor()), 0x00C0C0C0);
+    EXPECT_EQ(f->ForeStr, u"&H80000000");
+    EXPECT_EQ(copy(1), u"&H80000000");
+}
+
 TEST_F(SampleTest, FillWithBackColourWhileTheBackIsTheTarget) {
     f->mnuEditBack.userClick();
     expectSample(0x00000000, 0x00000000);  // black letters on black
