@@ -40,8 +40,9 @@ double TextToReal(std::u16string_view s);
 // The value of "&H" + `s` read leniently, for the digit pairs of an HTML colour: spaces
 // and tabs are skipped wherever they are, hex digits in either case are read from the
 // left up to the first other character, and no digit gives 0 ("0F" -> 15, "1G" -> 1,
-// "G1" -> 0, "" -> 0). At most eight digits are read (eight digits are a two's-complement
-// pattern, as in TextToLong), so it never overflows. Never fails.
+// "G1" -> 0, "" -> 0). At most eight significant digits are read (leading zeros do not
+// count; eight digits are a two's-complement pattern, as in TextToLong), so it never
+// overflows. Never fails.
 int32_t HexPairValue(std::u16string_view s);
 
 // Decimal digits of `n`, "-" in front of a negative value; no plus sign, blank or group
