@@ -1,11 +1,38 @@
 // Velmora's entry point: the application, the Qt platform, and the main window, whose
 // Load is the program's start-up. The program ends when the main window has closed.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/frmColor.h"
 #include "qt/qtplatform.h"
 
+namespace {
+
+// A desktop program needs a desktop: without one, say so plainly rather than let the
+// toolkit abort with its own trace.
+bool haveDisplay() {
+#if defined(__linux__) || defined(__unix__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (!haveDisplay()) {
+        std::fprintf(stderr,
+                     "Velmora is a desktop program and there is no display here (DISPLAY is not set).\n"
+                     "Run it on a desktop, or under a virtual one: xvfb-run -a %s\n",
+                     argc > 0 ? argv[0] : "velmora");
+        return 1;
+    }
     QApplication app(argc, argv);
     view::QtPlatform platform;
     forms::setPlatform(&platform);
