@@ -70,6 +70,9 @@ void QtPlatform::init() {
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
                                {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
                                 QStringLiteral("Noto Sans CJK JP")});
+    // Menus, tooltips and message boxes speak Japanese too: give them the same Gothic
+    // face, so no text needs the slow search for a fallback font that has its glyphs.
+    QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     // The program ends when the model unloads its main window, not when Qt sees no
     // window left.
     QApplication::setQuitOnLastWindowClosed(false);
