@@ -13,6 +13,7 @@
 
 #include "app/frmColor.h"
 #include "forms/headless.h"
+#include "support/headless_program.h"
 
 namespace fs = std::filesystem;
 
@@ -21,20 +22,14 @@ namespace {
 // A program folder holding a settings file with `count` favourites.
 struct Folder {
     explicit Folder(int count) {
-        std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
         std::ofstream out(path / "velmora.ini", std::ios::binary);
         out << "[Favorites]\n";
         for (int n = 1; n <= count; ++n)
             out << "No." << n << "=RGB(" << n % 256 << "," << (n / 256) % 256 << "," << 255 - n % 256
                 << ")\n";
     }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
+    testing_support::TempFolder folder;
+    const fs::path& path = folder.path();
 };
 
 void BM_StartUp(benchmark::State& state) {

@@ -11,37 +11,17 @@
 
 #include "app/frmColor.h"
 #include "forms/headless.h"
+#include "support/headless_program.h"
 
 namespace {
 
-// The program started in a fresh folder, as the user would have it.
-struct Program {
-    Program() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        plat.folder = folder.string();
-        forms::setPlatform(&plat);
-        f = std::make_unique<frmColor>();
-        f->load();
-    }
-    ~Program() {
-        if (f->loaded()) f->unload();
-        f.reset();
-        forms::setPlatform(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-
+// The program started in a fresh folder; a paste as the "<<" button makes it.
+struct Program : testing_support::HeadlessProgram {
     void paste(const std::u16string& text) {
         plat.clipText = text;
         f->cmdPaste_Click();
         plat.messages.clear();
     }
-
-    forms::HeadlessPlatform plat;
-    std::filesystem::path folder;
-    std::unique_ptr<frmColor> f;
 };
 
 // Alternates between two texts whose colours differ in every channel, so that each

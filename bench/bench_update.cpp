@@ -1,44 +1,29 @@
 // One bar move through the whole update cycle, model only, on the headless platform.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "app/frmColor.h"
-#include "forms/headless.h"
+#include "support/headless_program.h"
 
 namespace {
 
 void BM_BarMove(benchmark::State& state) {
-    forms::HeadlessPlatform plat;
-    forms::setPlatform(&plat);
-    auto f = std::make_unique<frmColor>();
-    f->load();
+    testing_support::HeadlessProgram p;
     float x = 15;
     for (auto _ : state) {
         // Alternate between two positions so every move changes the value.
         x = x == 15 ? 3000 : 15;
-        f->lblCol[0].userMouseMove(1, 0, x, 100);
+        p.f->lblCol[0].userMouseMove(1, 0, x, 100);
     }
-    benchmark::DoNotOptimize(f->Col[0]);
-    f->unload();
-    f.reset();
-    forms::setPlatform(nullptr);
+    benchmark::DoNotOptimize(p.f->Col[0]);
 }
 BENCHMARK(BM_BarMove);
 
 void BM_SystemColourChoice(benchmark::State& state) {
-    forms::HeadlessPlatform plat;
-    forms::setPlatform(&plat);
-    auto f = std::make_unique<frmColor>();
-    f->load();
+    testing_support::HeadlessProgram p;
     int entry = 1;
     for (auto _ : state) {
         entry = entry == 16 ? 1 : 16;
-        f->cmbSys.userSelect(entry);
+        p.f->cmbSys.userSelect(entry);
     }
-    f->unload();
-    f.reset();
-    forms::setPlatform(nullptr);
 }
 BENCHMARK(BM_SystemColourChoice);
 

@@ -28,6 +28,7 @@
 #include "forms/headless.h"
 #include "forms/profile.h"
 #include "reliability/invariants.h"
+#include "support/headless_program.h"
 
 namespace {
 
@@ -108,24 +109,11 @@ std::string buildFile(const uint8_t* data, size_t size) {
     }
 }
 
-struct Folder {
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "velmora-favfuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Folder folder;
-    const fs::path ini = folder.path / "velmora.ini";
+    static testing_support::TempFolder folder;
+    const fs::path ini = folder.path() / "velmora.ini";
     std::error_code ec;
     fs::remove(ini, ec);
     const bool noFile = size > 0 && data[0] == 0xFF;
@@ -134,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t plan = size > 1 ? data[1] : 0;
 
     forms::HeadlessPlatform plat;
-    plat.folder = folder.path.string();
+    plat.folder = folder.path().string();
     forms::setPlatform(&plat);
     auto f = std::make_unique<frmColor>();
     f->load();

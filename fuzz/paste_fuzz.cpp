@@ -14,28 +14,9 @@
 #include "color/colortext.h"
 #include "forms/headless.h"
 #include "reliability/invariants.h"
+#include "support/headless_program.h"
 
 namespace {
-
-struct Program {
-    Program() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        plat.folder = folder.string();
-        forms::setPlatform(&plat);
-        f = std::make_unique<frmColor>();
-        f->load();
-    }
-    ~Program() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-
-    forms::HeadlessPlatform plat;
-    std::filesystem::path folder;
-    std::unique_ptr<frmColor> f;
-};
 
 [[noreturn]] void violated(const std::string& what) {
     std::fprintf(stderr, "paste left the colour state broken: %s\n", what.c_str());
@@ -45,7 +26,7 @@ struct Program {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Program program;
+    static testing_support::HeadlessProgram program;
     std::u16string text(size / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));

@@ -4,30 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/frmColor.h"
+#include "support/headless_program.h"
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "palette/frmPal.h"
 #include "favorites/frmDel.h"
-
-namespace testing_support {
-
-// A new empty folder under $VELMORA_TEST_TMP (or the system's temporary folder).
-inline std::filesystem::path makeTempFolder() {
-    const char* base = std::getenv("VELMORA_TEST_TMP");
-    std::filesystem::path root = base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "velmora-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-}  // namespace testing_support
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -41,9 +27,7 @@ protected:
     void TearDown() override {
         stop();
         forms::setPlatform(nullptr);
-        std::error_code ec;
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(folder, ec);
+        testing_support::removeFolder(folder);
     }
 
     // Creates and loads the main window (the program's start-up).
