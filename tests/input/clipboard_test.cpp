@@ -8,6 +8,7 @@
 
 #include "color/colortext.h"
 #include "support/app_fixture.h"
+#include "support/counting_view.h"
 
 namespace {
 
@@ -370,19 +371,9 @@ TEST_F(Clipboard, ShortRandomTextsKeepTheColourConsistent) {
     }
 }
 
-namespace {
-
-// Counts the immediate repaints of a control; on the palette field each one is a render.
-struct RenderCounter : forms::View {
-    void changed(forms::Prop) override {}
-    void repaintNow() override { ++renders; }
-    int renders = 0;
-};
-
-}  // namespace
 
 TEST_F(Clipboard, OpenPaletteWithSyncOffFollowsWholeColourPastesOnly) {
-    RenderCounter field;
+    CountingView field;
     pal().picPal.attachView(&field);
     f->mnuVisPal_Click();
     ASSERT_TRUE(f->mnuVisPal.checked());
@@ -404,9 +395,9 @@ TEST_F(Clipboard, OpenPaletteWithSyncOffFollowsWholeColourPastesOnly) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(show(s.clip));
-        field.renders = 0;
+        field.repaints = 0;
         paste(s.clip);
-        EXPECT_EQ(field.renders, s.renders);
+        EXPECT_EQ(field.repaints, s.renders);
         EXPECT_EQ(pal().Kosa, s.kosa);
         plat.messages.clear();
     }

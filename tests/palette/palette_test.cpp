@@ -9,23 +9,13 @@
 
 #include "color/colortext.h"
 #include "support/app_fixture.h"
+#include "support/counting_view.h"
 
 namespace {
 
 using Pointer = forms::PictureBox::Pointer;
 
 forms::Colour rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
-
-// Counts a control's immediate repaints; on the field, each one is a render.
-struct RepaintCounter : forms::View {
-    void changed(forms::Prop) override {}
-    void repaintNow() override {
-        ++repaints;
-        if (onRepaint) onRepaint();
-    }
-    int repaints = 0;
-    std::function<void()> onRepaint;
-};
 
 class PaletteTest : public AppFixture {
 protected:
@@ -59,7 +49,7 @@ protected:
         return n;
     }
 
-    RepaintCounter field, bar;
+    CountingView field, bar;
     std::vector<bool> visibleAtRender;
 };
 

@@ -7,19 +7,12 @@
 
 #include "app/texts.h"
 #include "support/app_fixture.h"
+#include "support/counting_view.h"
 
 namespace {
 
 constexpr forms::Colour kPaleCyan = 0x00FFFFC0;
 constexpr forms::Colour kButtonFace = static_cast<forms::Colour>(0x8000000F);
-
-// Counts immediate repaints of the element it is attached to.
-class CountingView : public forms::View {
-public:
-    void changed(forms::Prop) override {}
-    void repaintNow() override { ++renders; }
-    int renders = 0;
-};
 
 class SampleTest : public AppFixture {
 protected:
@@ -308,9 +301,9 @@ TEST_F(SampleTest, SampleCommandsRefreshAnOpenPaletteWithSyncOff) {
         row.act(*f);
         pal().picPal.attachView(nullptr);
         if (row.renders)
-            EXPECT_GT(view.renders, 0);
+            EXPECT_GT(view.repaints, 0);
         else
-            EXPECT_EQ(view.renders, 0);
+            EXPECT_EQ(view.repaints, 0);
     }
 }
 
