@@ -163,6 +163,26 @@ protected:
     }
 };
 
+// A control whose mouse events belong to the program alone (a label, a picture box):
+// every press, move and release goes to the model; Qt's implicit grab keeps moves
+// coming while a button is held, also outside the control.
+template <class W>
+class MouseTarget : public Adapter<W> {
+public:
+    using Adapter<W>::Adapter;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { take(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { take(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { take(e); }
+
+private:
+    void take(QMouseEvent* e) {
+        e->accept();
+        this->forwardMouse(e);
+    }
+};
+
 // ---- Frame ----
 
 class FrameView final : public Adapter<QGroupBox> {
@@ -196,9 +216,9 @@ QString labelText(const forms::Label& l) {
     return out;
 }
 
-class LabelView final : public Adapter<QLabel> {
+class LabelView final : public MouseTarget<QLabel> {
 public:
-    LabelView(forms::Label& l, QWidget* parent, FormWindow& win) : Adapter(l, parent, win), label_(l) {
+    LabelView(forms::Label& l, QWidget* parent, FormWindow& win) : MouseTarget(l, parent, win), label_(l) {
         setTextFormat(Qt::PlainText);
         setMargin(0);
         setIndent(0);
@@ -228,26 +248,14 @@ private:
         }
         apply(forms::Prop::Caption);
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        e->accept();
-        forwardMouse(e);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        e->accept();
-        forwardMouse(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        forwardMouse(e);
-    }
     forms::Label& label_;
 };
 
 // ---- Picture box ----
 
-class PictureView final : public Adapter<QWidget> {
+class PictureView final : public MouseTarget<QWidget> {
 public:
-    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win) : Adapter(p, parent, win), pic_(p) {
+    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win) : MouseTarget(p, parent, win), pic_(p) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
         setMouseTracking(true);
@@ -317,18 +325,6 @@ private:
         dirtyRegion_ = false;
     }
 
-    void mousePressEvent(QMouseEvent* e) override {
-        e->accept();
-        forwardMouse(e);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        e->accept();
-        forwardMouse(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        forwardMouse(e);
-    }
 
     forms::PictureBox& pic_;
     QImage image_;
