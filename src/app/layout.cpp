@@ -47,6 +47,9 @@ frmColor::frmColor() {
     font = kPGothic975;
     createControls();
     wireEvents();
+    // The other two windows exist as long as this one; start-up loads them.
+    Pal = std::make_unique<frmPal>(*this);
+    Del = std::make_unique<frmDel>(*this);
 }
 
 frmColor::~frmColor() = default;

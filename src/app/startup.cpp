@@ -9,9 +9,7 @@ void frmColor::Form_Load() {
     try {
         show();
         forms::platform().doEvents();
-        Pal = std::make_unique<frmPal>(*this);
         Pal->load();
-        Del = std::make_unique<frmDel>(*this);
         Del->load();
         hBMP = forms::CreateCompatibleBitmap(Pal->picPal.hDC(), 127, 127);
         hDestDC = forms::CreateCompatibleDC(Pal->picPal.hDC());
@@ -39,12 +37,8 @@ void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t /*reason*/) {
     });
     attempt([&] { forms::DeleteDC(hDestDC); });
     attempt([&] { forms::DeleteObject(hBMP); });
-    attempt([&] {
-        if (Pal) Pal->unload();
-    });
-    attempt([&] {
-        if (Del) Del->unload();
-    });
+    attempt([&] { Pal->unload(); });
+    attempt([&] { Del->unload(); });
 }
 
 void frmColor::cmdEnd_Click() { unload(); }

@@ -58,7 +58,7 @@ void frmColor::txtCol_Change(int k) {
     else
         BackStr = lblCopy[1].caption();
 
-    if (Pal && Pal->optChk[static_cast<size_t>(k)].value()) {
+    if (Pal->optChk[static_cast<size_t>(k)].value()) {
         int16_t mode = 1;
         ColToPal(mode);
     }

@@ -9,7 +9,6 @@ void frmColor::ColToPal(int16_t mode) {
     // Mode 2 (opening) always refreshes; modes 0 (whole-colour changes) and 1 (the
     // fixed channel changed, or sync turned on) only an open palette whose sync toggle
     // equals the mode.
-    if (!Pal) return;
     frmPal& pal = *Pal;
     if (!(mode == 2 || (mnuVisPal.checked() && pal.chkRefresh.value() == mode))) return;
 
@@ -25,7 +24,6 @@ void frmColor::ColToPal(int16_t mode) {
 
 void frmColor::mnuVisPal_Click() {
     mnuVisPal.setChecked(!mnuVisPal.checked());
-    if (!Pal) return;
     if (mnuVisPal.checked()) {
         // Against the main window's right edge, tops aligned; not kept on the screen.
         Pal->setLeft(left() + width());
@@ -38,7 +36,7 @@ void frmColor::mnuVisPal_Click() {
 }
 
 void frmColor::Form_Resize() {
-    if (!mnuVisPal.checked() || !Pal) return;
+    if (!mnuVisPal.checked()) return;
     if (state() == State::Normal)
         Pal->show();
     else if (state() == State::Minimized)

@@ -76,9 +76,8 @@ void frmColor::mnuEditDefault_Click() {
     cmbSys.setListIndex(0);
     ForeStr = u"&H00FFFFC0";
     BackStr = u"&H00000000";
-    // The palette window exists from start-up on; a start-up that failed before loading
-    // it leaves nothing to switch.
-    if (Pal) Pal->optChk[0].setValue(true);
+    // Red becomes the palette's fixed channel, also while the palette is closed.
+    Pal->optChk[0].setValue(true);
     int16_t mode = 0;
     ColToPal(mode);
 }

@@ -174,7 +174,7 @@ private:
                                                    std::to_string(f_->cmbSys.listIndex()) + ", want " +
                                                    std::to_string(want));
     }
-    bool palShown() const { return f_->Pal && f_->Pal->isVisible(); }
+    bool palShown() const { return f_->Pal->isVisible(); }
     size_t fixedChannel() const {
         const frmPal& p = *f_->Pal;
         return p.optChk[0].value() ? 0 : p.optChk[1].value() ? 1 : 2;
