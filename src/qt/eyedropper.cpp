@@ -26,8 +26,8 @@ namespace view {
 namespace {
 
 constexpr int kLoupeSide = kLoupeCells * kLoupeZoom;  // the enlarged pixels, 88
-constexpr int kTextHeight = 18;                        // the #RRGGBB line under them
-constexpr int kGap = 20;                               // pointer to magnifier
+constexpr int kTextHeight = 18;                       // the #RRGGBB line under them
+constexpr int kGap = 20;                              // pointer to magnifier
 
 QString htmlOf(QColor c) {
     return QStringLiteral("#%1%2%3")
@@ -42,7 +42,8 @@ bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 }  // namespace
 
 QImage magnify(const QImage& source) {
-    const QImage cells = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const QImage cells =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     QImage out(kLoupeSide, kLoupeSide, QImage::Format_RGB32);
     for (int y = 0; y < kLoupeSide; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(cells.constScanLine(y / kLoupeZoom));
@@ -72,7 +73,8 @@ QImage grabAround(QPoint p) {
         const QRect g = s->geometry();
         const QRect part = want & g;
         if (part.isEmpty()) continue;
-        const QPixmap shot = s->grabWindow(0, part.x() - g.x(), part.y() - g.y(), part.width(), part.height());
+        const QPixmap shot =
+            s->grabWindow(0, part.x() - g.x(), part.y() - g.y(), part.width(), part.height());
         if (shot.isNull()) continue;
         QImage img = shot.toImage();
         // A screen with a scale factor grabs device pixels: one logical pixel each.
@@ -84,8 +86,7 @@ QImage grabAround(QPoint p) {
 
 // ---- Magnifier ----
 
-Magnifier::Magnifier()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+Magnifier::Magnifier() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("magnifier"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
@@ -148,8 +149,10 @@ void ScreenPicker::start(Done done) {
         loupe_ = std::make_unique<Magnifier>();
         loupe_->onMove = [this](QPoint g) { moveTo(g); };
         loupe_->onPress = [this](Qt::MouseButton b, QPoint g) {
-            if (b == Qt::LeftButton) finish(true, g);
-            else if (b == Qt::RightButton) finish(false);
+            if (b == Qt::LeftButton)
+                finish(true, g);
+            else if (b == Qt::RightButton)
+                finish(false);
         };
         loupe_->onCancelKey = [this] { finish(false); };
     }
@@ -205,7 +208,8 @@ PortalPicker::PortalPicker(QObject* parent) : QObject(parent) {}
 
 QString PortalPicker::unavailable() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return QStringLiteral("セッションバスに接続できないため、画面から色を取れません。");
+    if (!bus.isConnected())
+        return QStringLiteral("セッションバスに接続できないため、画面から色を取れません。");
     QDBusConnectionInterface* iface = bus.interface();
     if (iface && iface->isServiceRegistered(kPortalService)) return {};
     // The portal may also start on the first call.
@@ -215,7 +219,8 @@ QString PortalPicker::unavailable() {
     if (names.type() == QDBusMessage::ReplyMessage && !names.arguments().isEmpty() &&
         names.arguments().first().toStringList().contains(kPortalService))
         return {};
-    return QStringLiteral("デスクトップのポータル (org.freedesktop.portal.Screenshot) がないため、画面から色を取れません。");
+    return QStringLiteral(
+        "デスクトップのポータル (org.freedesktop.portal.Screenshot) がないため、画面から色を取れません。");
 }
 
 void PortalPicker::start(Done done) {
@@ -232,8 +237,8 @@ void PortalPicker::start(Done done) {
     bus.connect(QString(), path_, kRequest, QStringLiteral("Response"), this,
                 SLOT(response(uint, QVariantMap)));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kScreenshot,
-                                                       QStringLiteral("PickColor"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kScreenshot, QStringLiteral("PickColor"));
     call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
@@ -249,8 +254,8 @@ void PortalPicker::start(Done done) {
         if (active() && handle != path_) {
             stopListening();
             path_ = handle;
-            QDBusConnection::sessionBus().connect(QString(), path_, kRequest, QStringLiteral("Response"), this,
-                                                  SLOT(response(uint, QVariantMap)));
+            QDBusConnection::sessionBus().connect(QString(), path_, kRequest, QStringLiteral("Response"),
+                                                  this, SLOT(response(uint, QVariantMap)));
         }
     });
 }
@@ -286,7 +291,9 @@ std::u16string QtPlatform::screenPickUnavailable() {
 }
 
 void QtPlatform::pickScreenColour(std::function<void(forms::Colour)> picked) {
-    auto done = [picked = std::move(picked)](QColor c) { picked(c.red() + 256 * c.green() + 65536 * c.blue()); };
+    auto done = [picked = std::move(picked)](QColor c) {
+        picked(c.red() + 256 * c.green() + 65536 * c.blue());
+    };
     if (onWayland()) {
         auto* p = findChild<PortalPicker*>();
         if (!p) p = new PortalPicker(this);

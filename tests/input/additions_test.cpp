@@ -39,8 +39,9 @@ TEST_F(Additions, OpeningTheSubMenuShowsTheCurrentColourAndChoosingCopiesIt) {
     f->GetPic(PackColor(255, 128, 0));
     f->mnuEditOther.userPopup();
     const std::u16string expected[7] = {
-        u"rgb(255 128 0)", u"rgb(255, 128, 0)", u"hsl(30 100% 50%)", u"#ff8000",
-        u"0xFF8000",       u"Color.FromArgb(255, 128, 0)", u"255, 128, 0",
+        u"rgb(255 128 0)", u"rgb(255, 128, 0)", u"hsl(30 100% 50%)",
+        u"#ff8000",        u"0xFF8000",         u"Color.FromArgb(255, 128, 0)",
+        u"255, 128, 0",
     };
     for (size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
@@ -144,17 +145,18 @@ TEST_F(Additions, ArrowAndPageKeysStepTheBoxWithinItsRange) {
         int16_t key;
         const char16_t* after;
     } rows[] = {
-        {u"0", kUp, u"1"},       {u"0", kDown, u"0"},      {u"254", kUp, u"255"},   {u"255", kUp, u"255"},
-        {u"100", kPageUp, u"116"}, {u"250", kPageUp, u"255"}, {u"20", kPageDown, u"4"}, {u"10", kPageDown, u"0"},
-        {u"128", kDown, u"127"},
+        {u"0", kUp, u"1"},        {u"0", kDown, u"0"},       {u"254", kUp, u"255"},
+        {u"255", kUp, u"255"},    {u"100", kPageUp, u"116"}, {u"250", kPageUp, u"255"},
+        {u"20", kPageDown, u"4"}, {u"10", kPageDown, u"0"},  {u"128", kDown, u"127"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.start, row.start + std::char_traits<char16_t>::length(row.start)) + " key " +
-                     std::to_string(row.key));
+        SCOPED_TRACE(std::string(row.start, row.start + std::char_traits<char16_t>::length(row.start)) +
+                     " key " + std::to_string(row.key));
         f->txtCol[1].setText(row.start);
         EXPECT_TRUE(f->txtCol[1].userKeyDown(row.key, 0));
         EXPECT_EQ(text(1), row.after);
-        EXPECT_EQ(f->Col[1], std::stoi(std::string(row.after, row.after + std::char_traits<char16_t>::length(row.after))));
+        EXPECT_EQ(f->Col[1], std::stoi(std::string(
+                                 row.after, row.after + std::char_traits<char16_t>::length(row.after))));
     }
 }
 
@@ -175,7 +177,7 @@ TEST_F(Additions, AStepRunsTheUpdateCycleAndLeavesSystemColourMode) {
 
 TEST_F(Additions, OtherKeysAndShiftedArrowsAreLeftToTheBox) {
     f->txtCol[0].setText(u"7");
-    EXPECT_FALSE(f->txtCol[0].userKeyDown(37, 0));  // Left
+    EXPECT_FALSE(f->txtCol[0].userKeyDown(37, 0));   // Left
     EXPECT_FALSE(f->txtCol[0].userKeyDown(kUp, 1));  // Shift+Up
     EXPECT_EQ(text(0), u"7");
 }
