@@ -159,20 +159,20 @@ void ScreenPicker::start(Done done) {
     moveTo(QCursor::pos());
     loupe_->show();
     loupe_->raise();
-    // The window system grants a grab only to a window on the screen: wait until the
-    // magnifier is exposed.
-    auto grab = std::make_shared<std::function<void(int)>>();
-    *grab = [this, grab](int tries) {
-        if (!active() || !loupe_) return;
-        QWindow* w = loupe_->windowHandle();
-        if ((w && w->isExposed()) || tries == 0) {
-            loupe_->grabMouse(Qt::CrossCursor);
-            loupe_->grabKeyboard();
-            return;
-        }
-        QTimer::singleShot(10, this, [grab, tries] { (*grab)(tries - 1); });
-    };
-    (*grab)(100);
+    grabWhenShown(100);
+}
+
+// The window system grants a grab only to a window on the screen: wait until the
+// magnifier is exposed (for a second at most, then try anyway).
+void ScreenPicker::grabWhenShown(int tries) {
+    if (!active() || !loupe_) return;
+    QWindow* w = loupe_->windowHandle();
+    if ((w && w->isExposed()) || tries <= 0) {
+        loupe_->grabMouse(Qt::CrossCursor);
+        loupe_->grabKeyboard();
+        return;
+    }
+    QTimer::singleShot(10, this, [this, tries] { grabWhenShown(tries - 1); });
 }
 
 void ScreenPicker::moveTo(QPoint global) {

@@ -80,6 +80,7 @@ public:
     void finish(bool take, QPoint global = {});
 
 private:
+    void grabWhenShown(int tries);
     std::unique_ptr<Magnifier> loupe_;
     Done done_;
 };
