@@ -238,14 +238,56 @@ QString labelText(const forms::Label& l) {
     return out;
 }
 
+// The part of a keyboard-pressable label that takes the focus: a transparent child
+// over the whole label that draws the focus rectangle and hands keys to the label. (A
+// QLabel that takes the focus itself costs far more on every change of its text.)
+class FocusCatcher final : public QWidget {
+public:
+    explicit FocusCatcher(QWidget& label) : QWidget(&label), label_(label) {
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("focus"));
+        label.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == &label_ && e->type() == QEvent::Resize) setGeometry(label_.rect());
+        return false;
+    }
+    void keyPressEvent(QKeyEvent* e) override { QCoreApplication::sendEvent(&label_, e); }
+    void keyReleaseEvent(QKeyEvent* e) override { QCoreApplication::sendEvent(&label_, e); }
+    void focusOutEvent(QFocusEvent* e) override {
+        QWidget::focusOutEvent(e);
+        QFocusEvent out(QEvent::FocusOut, e->reason());
+        QCoreApplication::sendEvent(&label_, &out);
+        update();
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setPen(QPen(label_.palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+
+private:
+    QWidget& label_;
+};
+
 class LabelView final : public MouseTarget<QLabel> {
 public:
     LabelView(forms::Label& l, QWidget* parent, FormWindow& win) : MouseTarget(l, parent, win), label_(l) {
         setTextFormat(Qt::PlainText);
         setMargin(0);
         setIndent(0);
-        setFocusPolicy(l.keyboardPress ? Qt::TabFocus : Qt::NoFocus);
+        setFocusPolicy(Qt::NoFocus);
         setMouseTracking(true);
+        if (l.keyboardPress) new FocusCatcher(*this);
     }
 
     void applyColours() override {
@@ -279,14 +321,6 @@ protected:
         releaseKey(0);  // the focus went while the key was down: the label looks ordinary again
         MouseTarget::focusOutEvent(e);
     }
-    void paintEvent(QPaintEvent* e) override {
-        QLabel::paintEvent(e);
-        if (!hasFocus()) return;
-        QPainter p(this);
-        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(2, 2, -3, -3));
-    }
-
 private:
     static bool pressKey(int key) {
         return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -298,7 +332,6 @@ private:
     }
     int heldKey_ = 0;
 
-public:
 private:
     void apply(forms::Prop what) override {
         if (what == forms::Prop::Caption) setText(labelText(label_));

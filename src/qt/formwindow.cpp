@@ -86,8 +86,12 @@ void FormWindow::orderPressableLabels() {
                 if (o->container() == container && o->canTakeFocus()) after = widgetOf(o);
             if (!after) continue;
         }
-        QWidget* w = widgetOf(c);
+        // The part of the label that takes the focus, its proxy from here on.
+        QWidget* label = widgetOf(c);
+        QWidget* w = label->findChild<QWidget*>(QStringLiteral("focus"), Qt::FindDirectChildrenOnly);
+        if (!w) continue;
         QWidget::setTabOrder(after, w);
+        label->setFocusProxy(w);
         after = w;
     }
 }

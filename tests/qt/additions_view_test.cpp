@@ -35,10 +35,13 @@ TEST_F(AdditionsView, TabReachesTheCopyLabelsAfterThePasteButton) {
     std::vector<QString> order;
     for (int i = 0; i < 20 && order.size() < 20; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        order.push_back(QApplication::focusWidget()->objectName());
+        // A copy label takes the focus through its focus proxy.
+        QWidget* w = QApplication::focusWidget();
+        if (w->parentWidget() && w->parentWidget()->focusProxy() == w) w = w->parentWidget();
+        order.push_back(w->objectName());
     }
     auto at = std::find(order.begin(), order.end(), QStringLiteral("cmdPaste"));
-    ASSERT_NE(at, order.end());
+    ASSERT_NE(at, order.end()) << testing::PrintToString(order);
     ASSERT_LE(std::distance(at, order.end()), 20);
     const std::vector<QString> expected = {"cmdPaste", "lblCopy(0)", "lblCopy(1)", "lblCopy(2)", "cmdEnd"};
     ASSERT_GE(std::distance(at, order.end()), 5);
