@@ -45,6 +45,11 @@ public:
     forms::MenuItem mnuedit, mnuEditSwap, mnuEditFore, mnuEditBack, mnuEditBar, mnuEditCls,
         mnuEditDefault, mnuEditBar2, mnuEditEnd;
     forms::MenuItem mnuVis, mnuVisPal;
+    // Additions: the current colour in further notations (a sub-menu of the first edit
+    // group), and taking a colour from the screen (the view menu).
+    forms::MenuItem mnuEditOther;
+    std::array<forms::MenuItem, 7> mnuEditOtherList;
+    forms::MenuItem mnuVisPick;
     forms::MenuItem mnuFav, mnuFavAdd, mnuFavSel, mnuFavBar, mnuFavDel;
     forms::MenuArray mnuFavSelList, mnuFavDelList;
 
@@ -87,6 +92,8 @@ public:
     void lblCol_MouseDown(int k, int16_t button, int16_t shift, float x, float y);
     void lblCol_MouseMove(int k, int16_t button, int16_t shift, float x, float y);
     void BarToCol(int k, float x);
+    // Up/Down step a channel box by 1, Page Up/Page Down by 16 (app/channel_keys.cpp).
+    void txtCol_KeyDown(int k, int16_t& keyCode, int16_t shift);
 
     // ---- system colours (input/cmbSys.cpp) ----
     void cmbSys_Click();
@@ -98,6 +105,17 @@ public:
     void lblCopy_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
     void FlipCopy(int16_t& index);
     void cmdPaste_Click();
+    // The further notations of the current channel values (input/other_forms.cpp):
+    // OtherForm(i) is item i's text; opening the sub-menu brings the captions up to date.
+    std::u16string OtherForm(int index) const;
+    void mnuEditOther_Popup();
+    void mnuEditOtherList_Click(int index);
+
+    // ---- the screen pick (input/screen_pick.cpp) ----
+    void mnuVis_Popup();
+    void mnuVisPick_Click();
+    // A colour taken from outside the editor, loaded as a whole colour.
+    void PickedColour(forms::Colour colour);
 
     // ---- sample text (sample/sample.cpp) ----
     void StrToCol(const std::u16string& s);
@@ -121,6 +139,7 @@ public:
     void mnuFavDelList_Click(int16_t index);
 
 private:
-    void createControls();  // app/layout.cpp
-    void wireEvents();      // app/layout.cpp
+    void createControls();    // app/layout.cpp
+    void describeControls();  // app/accessible.cpp: what a screen reader says
+    void wireEvents();        // app/layout.cpp
 };

@@ -50,6 +50,7 @@ frmColor::frmColor() {
     // The other two windows exist as long as this one; start-up loads them.
     Pal = std::make_unique<frmPal>(*this);
     Del = std::make_unique<frmDel>(*this);
+    describeControls();
 }
 
 frmColor::~frmColor() = default;
@@ -142,6 +143,7 @@ void frmColor::createControls() {
         lbl.setForeColor(0x00FFFFC0);
         lbl.setFont(kGothic9);
         lbl.setToolTip(copyTips[i]);
+        lbl.keyboardPress = true;
     }
     cmdPaste.create(*this, &fraCopy, "cmdPaste", {3360, 240, 345, 255});
     cmdPaste.setCaption(u"<<");
@@ -167,6 +169,13 @@ void frmColor::createControls() {
     item(mnuEditEnd, "mnuEditEnd", u"終了(&Q)");
     item(mnuVis, "mnuVis", u"表示(&V)");
     item(mnuVisPal, "mnuVisPal", u"パレット(&P)");
+    item(mnuEditOther, "mnuEditOther", u"その他の形式でコピー(&O)");
+    for (size_t i = 0; i < mnuEditOtherList.size(); ++i) {
+        mnuEditOtherList[i].setName("mnuEditOtherList(" + std::to_string(i) + ")");
+        mnuEditOtherList[i].setCaption(OtherForm(static_cast<int>(i)));
+        mnuEditOther.add(mnuEditOtherList[i]);
+    }
+    item(mnuVisPick, "mnuVisPick", u"スポイト(&E)");
     item(mnuFav, "mnuFav", u"お気に入り(&A)");
     item(mnuFavAdd, "mnuFavAdd", u"お気に入りに追加(&A)");
     item(mnuFavSel, "mnuFavSel", u"お気に入りの選択(&S)");
@@ -179,10 +188,11 @@ void frmColor::createControls() {
     mnuFavDelList[0].setName("mnuFavDelList(0)");
     mnuFavDelList[0].setCaption(u"キャンセル(&C)");
 
-    for (forms::MenuItem* m : {&mnuEditSwap, &mnuEditFore, &mnuEditBack, &mnuEditBar, &mnuEditCls,
-                               &mnuEditDefault, &mnuEditBar2, &mnuEditEnd})
+    for (forms::MenuItem* m : {&mnuEditSwap, &mnuEditFore, &mnuEditBack, &mnuEditOther, &mnuEditBar,
+                               &mnuEditCls, &mnuEditDefault, &mnuEditBar2, &mnuEditEnd})
         mnuedit.add(*m);
     mnuVis.add(mnuVisPal);
+    mnuVis.add(mnuVisPick);
     mnuFavSel.add(mnuFavSelList);
     mnuFavDel.add(mnuFavDelList);
     for (forms::MenuItem* m : {&mnuFavAdd, &mnuFavSel, &mnuFavBar, &mnuFavDel}) mnuFav.add(*m);
@@ -207,6 +217,7 @@ void frmColor::wireEvents() {
         const auto i = static_cast<int16_t>(k);
         copy.onMouseDown = [this, i](int16_t b, int16_t s, float x, float y) { lblCopy_MouseDown(i, b, s, x, y); };
         copy.onMouseUp = [this, i](int16_t b, int16_t s, float x, float y) { lblCopy_MouseUp(i, b, s, x, y); };
+        box.onKeyDown = [this, k](int16_t& code, int16_t s) { txtCol_KeyDown(k, code, s); };
     }
     for (int16_t i = 0; i < 2; ++i) optSel[static_cast<size_t>(i)].onClick = [this, i] { optSel_Click(i); };
 
@@ -222,6 +233,11 @@ void frmColor::wireEvents() {
     mnuEditDefault.onClick = [this] { mnuEditDefault_Click(); };
     mnuEditEnd.onClick = [this] { mnuEditEnd_Click(); };
     mnuVisPal.onClick = [this] { mnuVisPal_Click(); };
+    mnuEditOther.onPopup = [this] { mnuEditOther_Popup(); };
+    for (size_t i = 0; i < mnuEditOtherList.size(); ++i)
+        mnuEditOtherList[i].onClick = [this, i] { mnuEditOtherList_Click(static_cast<int>(i)); };
+    mnuVis.onPopup = [this] { mnuVis_Popup(); };
+    mnuVisPick.onClick = [this] { mnuVisPick_Click(); };
     mnuFavAdd.onClick = [this] { mnuFavAdd_Click(); };
     mnuFavSelList.onClick = [this](int16_t i) { mnuFavSelList_Click(i); };
     mnuFavDelList.onClick = [this](int16_t i) { mnuFavDelList_Click(i); };

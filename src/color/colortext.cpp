@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -224,6 +225,57 @@ std::u16string HexForm(int r, int g, int b) {
 std::u16string HtmlForm(int r, int g, int b) {
     return u"#" + Hex2(static_cast<int16_t>(r)) + Hex2(static_cast<int16_t>(g)) +
            Hex2(static_cast<int16_t>(b));
+}
+
+namespace {
+
+std::u16string dec(int v) { return DecText(int64_t{v}); }
+
+std::u16string lowerAscii(std::u16string s) {
+    for (char16_t& c : s)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return s;
+}
+
+}  // namespace
+
+std::u16string CssRgbForm(int r, int g, int b) {
+    return u"rgb(" + dec(r) + u" " + dec(g) + u" " + dec(b) + u")";
+}
+
+std::u16string CssRgbCommaForm(int r, int g, int b) { return u"rgb(" + TripleForm(r, g, b) + u")"; }
+
+std::u16string CssHslForm(int r, int g, int b) {
+    const Hsl c = RgbToHsl(r, g, b);
+    return u"hsl(" + dec(c.hue) + u" " + dec(c.saturation) + u"% " + dec(c.lightness) + u"%)";
+}
+
+std::u16string HtmlLowerForm(int r, int g, int b) { return lowerAscii(HtmlForm(r, g, b)); }
+
+std::u16string CHexForm(int r, int g, int b) { return u"0x" + HtmlForm(r, g, b).substr(1); }
+
+std::u16string DotNetForm(int r, int g, int b) { return u"Color.FromArgb(" + TripleForm(r, g, b) + u")"; }
+
+std::u16string TripleForm(int r, int g, int b) { return dec(r) + u", " + dec(g) + u", " + dec(b); }
+
+Hsl RgbToHsl(int r, int g, int b) {
+    const int hi = std::max({r, g, b});
+    const int lo = std::min({r, g, b});
+    const int d = hi - lo;
+    const int lightness = static_cast<int>(RoundWhole(100.0 * (hi + lo) / 510.0));
+    if (d == 0) return Hsl{0, 0, lightness};
+    const double saturation = 100.0 * d / (255 - std::abs(hi + lo - 255));
+    double hue;
+    if (hi == r)
+        hue = 60.0 * (g - b) / d;  // -60..60
+    else if (hi == g)
+        hue = 60.0 * (b - r) / d + 120.0;
+    else
+        hue = 60.0 * (r - g) / d + 240.0;
+    if (hue < 0) hue += 360.0;
+    int h = static_cast<int>(RoundWhole(hue));
+    if (h == 360) h = 0;
+    return Hsl{h, static_cast<int>(RoundWhole(saturation)), lightness};
 }
 
 std::u16string SysCodeText(int n) { return u"&H800000" + Hex2(static_cast<int16_t>(n)); }

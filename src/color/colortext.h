@@ -69,6 +69,35 @@ std::u16string RgbForm(int r, int g, int b);
 std::u16string HexForm(int r, int g, int b);
 std::u16string HtmlForm(int r, int g, int b);
 
+// Further notations of a colour with channels 0..255, for style sheets and source code
+// (the "other forms" the editor copies; nothing reads them back). Examples for 255, 128, 0:
+//   CssRgbForm        "rgb(255 128 0)"     (CSS, space-separated)
+//   CssRgbCommaForm   "rgb(255, 128, 0)"   (CSS, legacy comma form)
+//   CssHslForm        "hsl(30 100% 50%)"   (whole numbers from RgbToHsl)
+//   HtmlLowerForm     "#ff8000"            (HtmlForm in lower case)
+//   CHexForm          "0xFF8000"           (C/C++ literal, red first, always six digits)
+//   DotNetForm        "Color.FromArgb(255, 128, 0)"
+//   TripleForm        "255, 128, 0"
+// Never fail.
+std::u16string CssRgbForm(int r, int g, int b);
+std::u16string CssRgbCommaForm(int r, int g, int b);
+std::u16string CssHslForm(int r, int g, int b);
+std::u16string HtmlLowerForm(int r, int g, int b);
+std::u16string CHexForm(int r, int g, int b);
+std::u16string DotNetForm(int r, int g, int b);
+std::u16string TripleForm(int r, int g, int b);
+
+struct Hsl {
+    int hue, saturation, lightness;  // degrees 0..359, percent 0..100, percent 0..100
+    bool operator==(const Hsl&) const = default;
+};
+
+// Hue, saturation and lightness of a colour with channels 0..255, each rounded to a
+// whole number (halves to even). A grey (r = g = b) has hue 0 and saturation 0; a hue
+// that rounds to 360 is written as 0. Lightness is (max + min) / 2 of the channels as
+// a percentage of 255; saturation is (max - min) / (255 - |max + min - 255|).
+Hsl RgbToHsl(int r, int g, int b);
+
 // The code of system colour `n` (0..24): "&H800000" + Hex2(n), so 15 -> "&H8000000F".
 std::u16string SysCodeText(int n);
 

@@ -146,6 +146,13 @@ void TextBox::setSelLength(int len) {
     notify(Prop::Caret);
 }
 
+bool TextBox::userKeyDown(int16_t keyCode, int16_t shift) {
+    if (!takesInput(form_) || !enabled_ || !onKeyDown) return false;
+    int16_t code = keyCode;
+    deliver([&] { onKeyDown(code, shift); });
+    return code == 0;
+}
+
 int16_t TextBox::userType(char16_t c) {
     if (!takesInput(form_) || !enabled_) return 0;
     int16_t code = static_cast<int16_t>(c);
@@ -354,6 +361,17 @@ void MenuItem::setEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
     notify(Prop::Enabled);
+}
+
+void MenuItem::setToolTip(std::u16string t) {
+    if (t == toolTip_) return;
+    toolTip_ = std::move(t);
+    notify(Prop::ToolTip);
+}
+
+void MenuItem::userPopup() {
+    if (!onPopup || modalForm) return;
+    deliver([&] { onPopup(); });
 }
 
 void MenuItem::userClick() {

@@ -127,6 +127,13 @@ public:
     MouseHandler onMouseDown, onMouseMove, onMouseUp;
     std::function<void()> onClick;
 
+    // What assistive technology (a screen reader) says of the control: a name, a longer
+    // description, and, when set, its current value, read again whenever the control
+    // changes. None of them is shown on the screen.
+    std::u16string accessibleName;
+    std::u16string accessibleDescription;
+    std::function<std::u16string()> accessibleValue;
+
     void userMouseDown(int16_t button, int16_t shift, float x, float y);
     void userMouseMove(int16_t button, int16_t shift, float x, float y);
     void userMouseUp(int16_t button, int16_t shift, float x, float y);
@@ -167,6 +174,10 @@ public:
     bool transparent = false;  // the container shows through
     bool border = false;       // single fixed border
     bool mnemonic = true;      // "&" marks an access key; false: shown as is
+    // The view lets the user reach the label with Tab; Space or Enter there is a left
+    // button's press and release (held as long as the key). The program itself still
+    // cannot give a label the focus.
+    bool keyboardPress = false;
     bool canTakeFocus() const override { return false; }
 
 private:
@@ -198,6 +209,10 @@ public:
     std::function<void()> onChange;
     // The character typed, before it reaches the box; the handler may set it to 0.
     std::function<void(int16_t& keyAscii)> onKeyPress;
+    // A key that types no character (an arrow, Page Up...), by its key code (38 Up, 40
+    // Down, 33 Page Up, 34 Page Down); the handler sets the code to 0 when it has used
+    // the key, and the box then does nothing more with it.
+    std::function<void(int16_t& keyCode, int16_t shift)> onKeyDown;
 
     // The user typed one character (a printable one, Backspace 8, or a control code
     // such as 22 for Ctrl+V): KeyPress first, then the character edits the text at the
@@ -207,6 +222,8 @@ public:
     // through the view, Delete, a paste from the box's own menu, drag and drop). A text
     // the acceptance rule refuses, or over maxLength, is dropped with a beep and false.
     bool userEdit(std::u16string t, int caret);
+    // The user pressed a key that types no character. True when KeyDown used it.
+    bool userKeyDown(int16_t keyCode, int16_t shift);
 
 private:
     void assign(std::u16string t);  // the guarded write without the acceptance rule
@@ -339,9 +356,14 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
     bool isSeparator() const { return caption_ == u"-"; }
+    const std::u16string& toolTip() const { return toolTip_; }
+    void setToolTip(std::u16string t);
 
     std::function<void()> onClick;
     void userClick();
+    // The item's sub-menu is about to open: its items may be brought up to date first.
+    std::function<void()> onPopup;
+    void userPopup();
 
     // Sub-menu entries: plain items or whole item arrays, in menu order.
     struct Entry {
@@ -355,6 +377,7 @@ public:
 private:
     friend class MenuArray;
     std::u16string caption_;
+    std::u16string toolTip_;
     bool checked_ = false;
     bool visible_ = true;
     bool enabled_ = true;

@@ -36,6 +36,12 @@ public:
     void formLoaded(Form&) override {}
     void formUnloaded(Form&) override {}
     void runModal(Form& form) override;
+    std::u16string screenPickUnavailable() override { return pickUnavailable; }
+    // Hands the pick to onPick (the test plays the user); unset, the user cancels.
+    void pickScreenColour(std::function<void(Colour)> picked) override {
+        ++picks;
+        if (onPick) onPick(picked);
+    }
 
     // The clipboard: a text, or something that is not text (a picture), or nothing.
     std::optional<std::u16string> clipText;
@@ -51,6 +57,12 @@ public:
     // Runs while a form is shown modally; it must hide or unload the form (by clicking
     // a button, closing it...). Unset: the user closes the form at once.
     std::function<void(Form&)> onModal;
+
+    // The screen pick: why it cannot be made (empty: it can), how often one was started,
+    // and what the user does with it.
+    std::u16string pickUnavailable;
+    int picks = 0;
+    std::function<void(const std::function<void(Colour)>&)> onPick;
 };
 
 }  // namespace forms

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -67,6 +68,13 @@ public:
 
     // Runs while `form` is shown modally; returns once it is hidden or unloaded.
     virtual void runModal(Form& form) = 0;
+
+    // Taking a colour from anywhere on the screen. Empty when a pick can be made here;
+    // otherwise why not, in words for the user.
+    virtual std::u16string screenPickUnavailable() { return u"この環境では画面から色を取れません。"; }
+    // Starts a pick and returns at once. `picked` runs later with the plain packed colour
+    // the user took; it never runs when the user cancels or the pick cannot be made.
+    virtual void pickScreenColour(std::function<void(Colour)> picked) { (void)picked; }
 };
 
 // The platform in use. setPlatform is called once by main() or by a test fixture.

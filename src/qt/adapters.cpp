@@ -1,5 +1,6 @@
 #include "qt/adapters.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -69,6 +70,25 @@ void ControlView::changed(forms::Prop what) {
         default:
             apply(what);
     }
+    if (control_ && control_->accessibleValue) applyAccessible();
+}
+
+void ControlView::applyAccessible() {
+    if (!control_) return;
+    QString name = qstr(control_->accessibleName);
+    QString value;
+    if (control_->accessibleValue) {
+        value = qstr(control_->accessibleValue());
+        name = name.isEmpty() ? value : name + QStringLiteral(": ") + value;
+    }
+    if (widget_.accessibleName() != name) widget_.setAccessibleName(name);
+    const QString description = qstr(control_->accessibleDescription);
+    if (widget_.accessibleDescription() != description) widget_.setAccessibleDescription(description);
+    if (control_->accessibleValue && value != accessibleValue_) {
+        accessibleValue_ = value;
+        QAccessibleValueChangeEvent event(&widget_, value);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ControlView::repaintNow() { widget_.repaint(); }
@@ -81,6 +101,8 @@ void ControlView::applyAll() {
     widget_.setFont(qfont(control_->font()));
     applyColours();
     applyOwnAll();
+    accessibleValue_ = control_->accessibleValue ? qstr(control_->accessibleValue()) : QString();
+    applyAccessible();
     widget_.setVisible(control_->visible());
 }
 
@@ -216,6 +238,47 @@ QString labelText(const forms::Label& l) {
     return out;
 }
 
+// The part of a keyboard-pressable label that takes the focus: a transparent child
+// over the whole label that draws the focus rectangle and hands keys to the label. (A
+// QLabel that takes the focus itself costs far more on every change of its text.)
+class FocusCatcher final : public QWidget {
+public:
+    explicit FocusCatcher(QWidget& label) : QWidget(&label), label_(label) {
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("focus"));
+        label.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == &label_ && e->type() == QEvent::Resize) setGeometry(label_.rect());
+        return false;
+    }
+    void keyPressEvent(QKeyEvent* e) override { QCoreApplication::sendEvent(&label_, e); }
+    void keyReleaseEvent(QKeyEvent* e) override { QCoreApplication::sendEvent(&label_, e); }
+    void focusOutEvent(QFocusEvent* e) override {
+        QWidget::focusOutEvent(e);
+        QFocusEvent out(QEvent::FocusOut, e->reason());
+        QCoreApplication::sendEvent(&label_, &out);
+        update();
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setPen(QPen(label_.palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+
+private:
+    QWidget& label_;
+};
+
 class LabelView final : public MouseTarget<QLabel> {
 public:
     LabelView(forms::Label& l, QWidget* parent, FormWindow& win) : MouseTarget(l, parent, win), label_(l) {
@@ -224,12 +287,50 @@ public:
         setIndent(0);
         setFocusPolicy(Qt::NoFocus);
         setMouseTracking(true);
+        if (l.keyboardPress) new FocusCatcher(*this);
     }
 
     void applyColours() override {
         ControlView::applyColours();
         setAutoFillBackground(!label_.transparent);
     }
+
+protected:
+    // Space or Enter on a focused label is the left button held for as long as the
+    // key; the key's own repeats are not presses.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!control_ || !label_.keyboardPress || !pressKey(e->key())) {
+            MouseTarget::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        if (e->isAutoRepeat() || heldKey_ != 0) return;
+        heldKey_ = e->key();
+        control_->userMouseDown(static_cast<int16_t>(forms::Button::Left), shiftCode(e->modifiers()), 0, 0);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (!control_ || e->key() != heldKey_ || heldKey_ == 0) {
+            MouseTarget::keyReleaseEvent(e);
+            return;
+        }
+        e->accept();
+        if (e->isAutoRepeat()) return;
+        releaseKey(shiftCode(e->modifiers()));
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        releaseKey(0);  // the focus went while the key was down: the label looks ordinary again
+        MouseTarget::focusOutEvent(e);
+    }
+private:
+    static bool pressKey(int key) {
+        return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    void releaseKey(int16_t shift) {
+        if (heldKey_ == 0) return;
+        heldKey_ = 0;
+        if (control_) control_->userMouseUp(static_cast<int16_t>(forms::Button::Left), shift, 0, 0);
+    }
+    int heldKey_ = 0;
 
 private:
     void apply(forms::Prop what) override {
@@ -450,6 +551,7 @@ private:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
+        if (control_ && keyDown(e)) return;
         if (!control_ || !typeKey(
                              e, formWindow(), [this](char16_t c) { return type(c); },
                              [this, e] { QLineEdit::keyPressEvent(e); }))
@@ -482,6 +584,31 @@ private:
             delete menu;
         }
         forwardMouse(e);
+    }
+
+    // Keys that type no character and that the box's KeyDown may use: the arrows up and
+    // down and the page keys, by their key codes.
+    bool keyDown(QKeyEvent* e) {
+        int16_t code = 0;
+        switch (e->key()) {
+            case Qt::Key_Up:
+                code = 38;
+                break;
+            case Qt::Key_Down:
+                code = 40;
+                break;
+            case Qt::Key_PageUp:
+                code = 33;
+                break;
+            case Qt::Key_PageDown:
+                code = 34;
+                break;
+            default:
+                return false;
+        }
+        if (!box_.userKeyDown(code, shiftCode(e->modifiers()))) return false;
+        e->accept();
+        return true;
     }
 
     forms::TextBox& box_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QString>
 
 #include "forms/controls.h"
 
@@ -35,6 +36,9 @@ public:
     // Colours are resolved when applied, so a system colour follows the desktop's
     // scheme when the scheme changes (FormWindow reapplies them then).
     virtual void applyColours();
+    // The accessible name, description and value, from the control's; a changed value
+    // is announced to assistive technology.
+    void applyAccessible();
 
 protected:
     // The kind's own properties (caption, text, list, image...).
@@ -52,6 +56,7 @@ protected:
     forms::Control* control_;
     QWidget& widget_;
     FormWindow& window_;
+    QString accessibleValue_;
 };
 
 // Makes the adapter widget for `control` inside `parent` and applies its properties.

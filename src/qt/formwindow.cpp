@@ -63,11 +63,37 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
         byControl_[c] = v;
     }
     reapplyColours();
+    orderPressableLabels();
 
     // The model places the window with the real height of the menu bar.
     if (menus_) form.menuHeight = twips(menuBar()->sizeHint().height());
     form.attachView(this);
     applyPosition();
+}
+
+// Labels that the keyboard can press come in the Tab order after the last control that
+// takes the focus in their container (the copy labels after the paste button).
+void FormWindow::orderPressableLabels() {
+    QWidget* after = nullptr;
+    const forms::Control* container = nullptr;
+    for (const forms::Control* c : form_->controls()) {
+        const auto* l = dynamic_cast<const forms::Label*>(c);
+        if (!l || !l->keyboardPress) continue;
+        if (!after || c->container() != container) {
+            container = c->container();
+            after = nullptr;
+            for (const forms::Control* o : form_->controls())
+                if (o->container() == container && o->canTakeFocus()) after = widgetOf(o);
+            if (!after) continue;
+        }
+        // The part of the label that takes the focus, its proxy from here on.
+        QWidget* label = widgetOf(c);
+        QWidget* w = label->findChild<QWidget*>(QStringLiteral("focus"), Qt::FindDirectChildrenOnly);
+        if (!w) continue;
+        QWidget::setTabOrder(after, w);
+        label->setFocusProxy(w);
+        after = w;
+    }
 }
 
 FormWindow::~FormWindow() { detach(); }

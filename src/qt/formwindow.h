@@ -55,6 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void orderPressableLabels();
     void applyVisible();
     void applyPosition();
     void reportPlace();

@@ -29,6 +29,7 @@ struct MenuBarView::ItemView final : forms::View {
         if (i.checked()) changed(forms::Prop::Checked);
         if (!i.visible()) a.setVisible(false);
         if (!i.enabled()) a.setEnabled(false);
+        if (!i.toolTip().empty()) a.setToolTip(qstr(i.toolTip()));
     }
     ~ItemView() override { detach(); }
 
@@ -55,14 +56,17 @@ struct MenuBarView::ItemView final : forms::View {
             case forms::Prop::Enabled:
                 action->setEnabled(item->enabled());
                 break;
+            case forms::Prop::ToolTip:
+                action->setToolTip(qstr(item->toolTip()));
+                break;
             default:
                 break;
         }
     }
 
     void applyAll() {
-        for (auto p :
-             {forms::Prop::Caption, forms::Prop::Checked, forms::Prop::Visible, forms::Prop::Enabled})
+        for (auto p : {forms::Prop::Caption, forms::Prop::Checked, forms::Prop::Visible, forms::Prop::Enabled,
+                       forms::Prop::ToolTip})
             changed(p);
     }
 
@@ -157,10 +161,20 @@ struct MenuBarView::ArrayView final : forms::View {
     std::vector<std::unique_ptr<ItemView>> held;
 };
 
+// The model hears that an item's menu is about to open, before it is shown, and its
+// items show their tooltips (a disabled item says why).
+void MenuBarView::watchPopup(QMenu& menu, ItemView* v) {
+    menu.setToolTipsVisible(true);
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [v] {
+        if (v->item) v->item->userPopup();
+    });
+}
+
 MenuBarView::MenuBarView(forms::Form& form, QMenuBar& bar) {
     for (forms::MenuItem* top : form.menuBar) {
         QMenu* menu = bar.addMenu(qstr(top->caption()));
         items_.push_back(std::make_unique<ItemView>(*top, *menu->menuAction()));
+        watchPopup(*menu, items_.back().get());
         fill(*menu, top->entries);
     }
 }
@@ -179,6 +193,7 @@ void MenuBarView::fill(QMenu& menu, const std::vector<forms::MenuItem::Entry>& e
         } else if (!e.item->entries.empty()) {
             QMenu* sub = menu.addMenu(qstr(e.item->caption()));
             items_.push_back(std::make_unique<ItemView>(*e.item, *sub->menuAction()));
+            watchPopup(*sub, items_.back().get());
             fill(*sub, e.item->entries);
         } else {
             QAction* a = menu.addAction(QString());

@@ -27,6 +27,7 @@ public:
 
 private:
     void fill(QMenu& menu, const std::vector<forms::MenuItem::Entry>& entries);
+    void watchPopup(QMenu& menu, ItemView* v);
 
     std::vector<std::unique_ptr<ItemView>> items_;
     std::vector<std::unique_ptr<ArrayView>> arrays_;

@@ -18,6 +18,7 @@ class QWidget;
 namespace view {
 
 class FormWindow;
+class ScreenPicker;
 
 // The current value of system colour n (0..24) on this desktop, read at each call.
 forms::Colour desktopSysColour(int n);
@@ -43,6 +44,11 @@ public:
     void formLoaded(forms::Form& form) override;
     void formUnloaded(forms::Form& form) override;
     void runModal(forms::Form& form) override;
+    // The screen pick (eyedropper.cpp): the screens grabbed where they can be read, the
+    // desktop portal's picker on Wayland.
+    std::u16string screenPickUnavailable() override;
+    void pickScreenColour(std::function<void(forms::Colour)> picked) override;
+    ScreenPicker& screenPicker();
 
     // The window of a loaded form, or nullptr.
     FormWindow* window(const forms::Form& form) const;

@@ -1,0 +1,110 @@
+// The screen eyedropper of the Qt view: taking the colour of any pixel on the screen.
+// Where the screens can be read (X11, and any platform but Wayland) the pick is our own:
+// the pointer becomes a cross over the whole screen and a small magnifier follows it,
+// showing the pixels around it enlarged with the centre pixel's #RRGGBB; a left click
+// takes the centre pixel, Esc or a right click cancels. On Wayland no program may read
+// the screen, so the desktop portal's own picker (org.freedesktop.portal.Screenshot,
+// PickColor) does the pick. What the colour then does is the program's business.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace view {
+
+// The magnifier shows this many pixels across and down, each this many times enlarged.
+constexpr int kLoupeCells = 11;
+constexpr int kLoupeZoom = 8;
+
+// The enlarged view of a kLoupeCells x kLoupeCells image: pixel (x, y) of the result is
+// cell (x / zoom, y / zoom), except the one-pixel outline of the centre cell's block,
+// drawn in black or white, whichever stands out from the centre colour.
+QImage magnify(const QImage& cells);
+
+// The kLoupeCells x kLoupeCells pixels of the screens centred on global point `p`;
+// whatever lies off every screen is black.
+QImage grabAround(QPoint p);
+
+// The magnifier window: the enlarged pixels and, under them, the centre's #RRGGBB.
+class Magnifier final : public QWidget {
+public:
+    Magnifier();
+
+    // Shows `cells` (kLoupeCells square) and stands beside the pointer at `pointer`.
+    void showAt(QPoint pointer, const QImage& cells);
+    QColor centre() const { return centre_; }
+    const QImage& zoomed() const { return zoomed_; }
+
+    // Where the magnifier of `size` stands for a pointer at `p` on a screen `screen`:
+    // below and right of the pointer, or on the other side where it would leave the
+    // screen; never over the grabbed pixels, so it never shows up in its own picture.
+    static QPoint placeFor(QPoint p, QSize size, QRect screen);
+
+    std::function<void(QPoint global)> onMove;
+    std::function<void(Qt::MouseButton, QPoint global)> onPress;
+    std::function<void()> onCancelKey;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QImage zoomed_;
+    QColor centre_;
+};
+
+// One pick at a time over the grabbed screen.
+class ScreenPicker final : public QObject {
+public:
+    using Done = std::function<void(QColor)>;
+    explicit ScreenPicker(QObject* parent = nullptr);
+    ~ScreenPicker() override;
+
+    void start(Done done);
+    bool active() const { return static_cast<bool>(done_); }
+    Magnifier* magnifier() const { return loupe_.get(); }
+
+    // The pointer moved to `global`: the magnifier shows what lies around it.
+    void moveTo(QPoint global);
+    // Ends the pick; with `take`, the pixel at `global` is the colour picked.
+    void finish(bool take, QPoint global = {});
+
+private:
+    void grabWhenShown(int tries);
+    std::unique_ptr<Magnifier> loupe_;
+    Done done_;
+};
+
+// The desktop portal's colour picker, over the session bus.
+class PortalPicker final : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(QColor)>;
+    explicit PortalPicker(QObject* parent = nullptr);
+
+    // Empty when the portal answers on the session bus; otherwise why not.
+    static QString unavailable();
+    // Asks the portal; `done` runs when it answers with a colour (not on a cancel).
+    void start(Done done);
+    bool active() const { return static_cast<bool>(done_); }
+
+private slots:
+    void response(uint code, const QVariantMap& results);
+
+private:
+    void stopListening();
+    Done done_;
+    QString path_;
+};
+
+}  // namespace view
