@@ -11,7 +11,7 @@
 namespace forms::location {
 
 // The installed layout's application id, also the desktop file's and icon's name.
-inline constexpr const char* kAppId = "io.github.velmora.Velmora";
+inline constexpr const char* kAppId = "io.github.velmora.velmora";
 
 // The folder that holds velmora.ini for a program in `programFolder` (UTF-8 paths, no
 // trailing separator unless the root). `xdgConfigHome` and `home` are the values of
