@@ -52,7 +52,7 @@ fuzz: deps
 	@scripts/fuzz $(FUZZ_SECONDS) build-fuzz
 
 install: build-program
-	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 package: build-program
 	@scripts/install-deps --package
