@@ -44,10 +44,7 @@ std::string settingsFolder(const std::string& programFolder, const char* xdgConf
     // A settings file already beside the program, and writable, is the one in use.
     struct stat st {};
     const std::string beside = join(programFolder, "velmora.ini");
-    if (::stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) && writable(beside, st)) {
-        struct stat dir {};
-        if (isFolder(programFolder, dir) && writable(programFolder, dir)) return programFolder;
-    }
+    if (::stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) && writable(beside, st)) return programFolder;
     struct stat dir {};
     if (isFolder(programFolder, dir) && writable(programFolder, dir) && !installedLayout(programFolder))
         return programFolder;

@@ -49,7 +49,6 @@ TEST(SettingsLocation, AWritableProgramFolderKeepsTheFileBesideTheExecutable) {
 TEST(SettingsLocation, AFolderWithoutWritePermissionSendsItToTheUsersConfigFolder) {
     // By the permission bits: the same for the superuser, who may write anything.
     Folders f;
-    f.touch(f.prog / "velmora.ini");
     f.readOnly(f.prog);
     EXPECT_EQ(f.at(f.xdg.c_str()), f.xdg + "/velmora");
     EXPECT_EQ(f.at((f.xdg + "//").c_str()), f.xdg + "/velmora");
@@ -60,6 +59,15 @@ TEST(SettingsLocation, AFolderWithoutWritePermissionSendsItToTheUsersConfigFolde
     EXPECT_EQ(f.at("relative/dir"), fallback);
     EXPECT_EQ(settingsFolder((f.tmp.path() / "missing").string(), f.xdg.c_str(), nullptr),
               f.xdg + "/velmora");
+}
+
+TEST(SettingsLocation, AWritableFileBesideTheProgramStaysInUseInAReadOnlyFolder) {
+    Folders f;
+    f.touch(f.prog / "velmora.ini");
+    f.readOnly(f.prog);
+    EXPECT_EQ(f.at(f.xdg.c_str()), f.prog.string());
+    f.readOnly(f.prog / "velmora.ini");
+    EXPECT_EQ(f.at(f.xdg.c_str()), f.xdg + "/velmora");
 }
 
 TEST(SettingsLocation, AnInstalledCopyUsesTheConfigFolderUnlessAFileIsAlreadyBesideIt) {
