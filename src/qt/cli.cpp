@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -135,9 +136,12 @@ QtOption qtOption(std::string_view a, std::string_view& name, std::string_view& 
     return QtOption::None;
 }
 
-std::string programFolder() {
+// The executable's folder, found before any Qt application exists: the kernel's link
+// where there is one, else the folder of the name the program was started by.
+std::string programFolder(const char* argv0) {
     std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0 ? argv0 : "velmora", ec);
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
@@ -146,7 +150,7 @@ std::string programFolder() {
 class ConvertPlatform : public forms::HeadlessPlatform {
 public:
     explicit ConvertPlatform(std::vector<char*> qtArgs) : args_(std::move(qtArgs)) {
-        folder = cli::programFolder();
+        folder = cli::programFolder(args_.front());
     }
     ~ConvertPlatform() override {
         qt_.reset();
@@ -161,13 +165,13 @@ public:
 private:
     void startQt() {
         // The desktop's palette when there is a desktop that answers, else the default.
-        if (!std::getenv("QT_QPA_PLATFORM") || !*std::getenv("QT_QPA_PLATFORM")) {
-            const char* x = std::getenv("DISPLAY");
-            const char* w = std::getenv("WAYLAND_DISPLAY");
-            std::string list = (w && *w) ? "wayland;" : "";
-            if (x && *x) list += "xcb;";
-            ::setenv("QT_QPA_PLATFORM", (list + "offscreen").c_str(), 1);
+#ifndef _WIN32
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            QByteArray list = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "" : "wayland;";
+            if (!qEnvironmentVariableIsEmpty("DISPLAY")) list += "xcb;";
+            qputenv("QT_QPA_PLATFORM", list + "offscreen");
         }
+#endif
         // Qt's own notes (a missing runtime folder and the like) are no part of the
         // output; standard error carries only the refused texts.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
@@ -203,6 +207,8 @@ public:
         }
     }
     ~Converter() {
+        // The program's own shut-down; nothing was changed, so nothing is saved.
+        if (frm_->loaded()) frm_->unload();
         frm_.reset();
         forms::setPlatform(nullptr);
     }
@@ -247,12 +253,10 @@ int convert(const std::vector<std::string_view>& texts, std::vector<char*> qtArg
         // so memory stays flat however long the input runs.
         static char buffer[1 << 16];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-        char* line = nullptr;
-        size_t cap = 0;
-        ssize_t n;
-        while ((n = ::getline(&line, &cap, stdin)) >= 0) {
-            std::string_view t(line, static_cast<size_t>(n));
-            if (!t.empty() && t.back() == '\n') t.remove_suffix(1);
+        std::ios::sync_with_stdio(false);
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::string_view t(line);
             if (!t.empty() && t.back() == '\r') t.remove_suffix(1);
             allTaken &= conv.convert(t, out, err);
             if (out.size() >= 1 << 15) put(out, stdout);
@@ -262,7 +266,6 @@ int convert(const std::vector<std::string_view>& texts, std::vector<char*> qtArg
                 put(err, stderr);
             }
         }
-        std::free(line);
     } else {
         for (std::string_view t : texts) {
             allTaken &= conv.convert(t, out, err);
@@ -311,14 +314,15 @@ std::optional<int> run(int argc, char** argv) {
                     break;
                 case QtOption::WithValueInline:
                     qtArgs.push_back(argv[i]);
-                    if (name == "platform") ::setenv("QT_QPA_PLATFORM", std::string(value).c_str(), 1);
+                    if (name == "platform")
+                        qputenv("QT_QPA_PLATFORM", QByteArray(value.data(), value.size()));
                     break;
                 case QtOption::WithValue:
                     if (i + 1 >= argc) return refuse("this option needs a value", a);
                     qtArgs.push_back(argv[i]);
                     qtArgs.push_back(argv[++i]);
                     // The window's check for a desktop accepts the platform named here.
-                    if (name == "platform") ::setenv("QT_QPA_PLATFORM", argv[i], 1);
+                    if (name == "platform") qputenv("QT_QPA_PLATFORM", argv[i]);
                     break;
             }
         }
