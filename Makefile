@@ -1,34 +1,49 @@
-# make run    installs what is missing, builds, starts the program
-# make test   installs what is missing, builds, runs every test
-# make bench  builds and runs the benchmarks
-# make fuzz   builds the fuzz targets with clang and runs each for a bounded time
+# make run      installs what building and running need, builds the program alone, starts it
+# make test     installs everything, builds everything, runs every stage (scripts/test-all):
+#               the suite, the sanitizer suite, the fuzz targets, the package; one summary
+#               line per stage and "N passed, M failed" at the end
+# make check    the test suite alone (ctest, seconds)
+# make bench    builds and runs the benchmarks
+# make fuzz     builds the fuzz targets with clang and runs each for a bounded time
+# make install  installs into PREFIX (default /usr/local; DESTDIR is honoured)
+# make package  builds the Debian package (build/velmora_*.deb)
+# A build folder configured by hand keeps its generator; a new one gets Ninja if present.
 BUILD_DIR ?= build
 # How long each fuzz target runs: a short run within make test, a longer one by hand.
 TEST_FUZZ_SECONDS ?= 30
 FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
+BUILD_TYPE ?= RelWithDebInfo
+CMAKE_FLAGS ?=
+CONFIGURE = scripts/configure $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build build-program run test check bench fuzz install package clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps --test
 
+# Everything: the program, the tests, the benchmarks.
 build: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE) -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone (with its icons and manual page), nothing of the tests.
+build-program:
+	@scripts/install-deps --run
+	@$(CONFIGURE) -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build-program
 	@scripts/run $(BUILD_DIR)/velmora
 
-# The suite, then the same suite built with AddressSanitizer and UBSan, then a short
-# bounded run of every fuzz target.
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	@scripts/test-sanitize build-san
-	@scripts/fuzz $(TEST_FUZZ_SECONDS) build-fuzz
+	@JOBS=$(JOBS) TEST_FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) scripts/test-all $(BUILD_DIR)
+
+check: build
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
 	@scripts/bench $(BUILD_DIR)
@@ -36,5 +51,14 @@ bench: build
 fuzz: deps
 	@scripts/fuzz $(FUZZ_SECONDS) build-fuzz
 
+install: build-program
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build-program
+	@scripts/install-deps --package
+	@cd $(BUILD_DIR) && cpack -G DEB
+
+# The favourites of make run (velmora.ini beside build/velmora) survive a clean.
 clean:
-	rm -rf $(BUILD_DIR) build-*
+	@if [ -d $(BUILD_DIR) ]; then find $(BUILD_DIR) -mindepth 1 -maxdepth 1 ! -name velmora.ini -exec rm -rf {} +; fi
+	rm -rf build-*

@@ -70,6 +70,7 @@ void frmColor::SaveFavorites() {
     // The new file replaces the old one in one step, or not at all: the user never ends
     // up with fewer favourites than the file held, and is told when the save failed.
     try {
+        forms::platform().makeSettingsFolder();
         ini::ReplaceIni(kSection, entries);
     } catch (const std::exception&) {
         forms::platform().messageBox(u"お気に入りを保存できませんでした。\n" + ini::IniPath(),

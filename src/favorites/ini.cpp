@@ -25,7 +25,7 @@ constexpr const char* kNewline = "\n";
 constexpr size_t kBufferSize = 255;
 
 std::string dirBytes() {
-    std::string dir = forms::platform().programFolder();
+    std::string dir = forms::platform().settingsFolder();
     if (dir.empty()) dir = ".";
     if (dir.back() != kSeparator) dir += kSeparator;
     return dir;

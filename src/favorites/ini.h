@@ -11,8 +11,9 @@
 
 namespace ini {
 
-// The program's folder with exactly one trailing separator ("/", on Windows "\"); a
-// root folder, which already ends with one, gets none added.
+// The settings folder (the platform's settingsFolder: the program's folder, or for an
+// installed copy the user's configuration folder) with exactly one trailing separator
+// ("/", on Windows "\"); a root folder, which already ends with one, gets none added.
 std::u16string IniDir();
 
 // The settings file's path: IniDir followed by "velmora.ini".

@@ -56,6 +56,14 @@ public:
     // unless it is the root (UTF-8 path).
     virtual std::string programFolder() = 0;
 
+    // The folder that holds the settings file (UTF-8 path, in the form of
+    // programFolder); the program folder unless the platform keeps settings elsewhere.
+    virtual std::string settingsFolder() { return programFolder(); }
+
+    // Called before the settings file is written: makes settingsFolder() when it is
+    // missing. Failure(FileError) when it cannot be made.
+    virtual void makeSettingsFolder() {}
+
     // The program's name, the default caption of its message boxes.
     virtual std::u16string appTitle() { return u"Velmora"; }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/frmColor.h"
+#include "qt/cli.h"
 #include "qt/qtplatform.h"
 
 namespace {
@@ -26,6 +27,8 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help, --version, --convert: answered here, without a window.
+    if (const auto status = cli::run(argc, argv)) return *status;
     if (!haveDisplay()) {
         std::fprintf(stderr,
                      "Velmora is a desktop program and there is no display here (DISPLAY is not set).\n"

@@ -15,6 +15,7 @@
 #include <QStyleFactory>
 #include <QSvgRenderer>
 
+#include "forms/location.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 
@@ -146,6 +147,13 @@ std::string QtPlatform::programFolder() {
     if (folder_) return *folder_;
     return QCoreApplication::applicationDirPath().toStdString();
 }
+
+std::string QtPlatform::settingsFolder() {
+    if (folder_) return *folder_;
+    return forms::location::settingsFolder(programFolder());
+}
+
+void QtPlatform::makeSettingsFolder() { forms::location::makeFolder(settingsFolder()); }
 
 void QtPlatform::doEvents() { QCoreApplication::processEvents(); }
 

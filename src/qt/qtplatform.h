@@ -40,6 +40,10 @@ public:
     forms::Colour sysColour(int n) override;
     std::pair<int, int> screenSizeTwips() override;
     std::string programFolder() override;
+    // Beside the executable for a copy in a folder the user may write, else the user's
+    // configuration folder (forms/location.h); a test's chosen folder holds both.
+    std::string settingsFolder() override;
+    void makeSettingsFolder() override;
     void doEvents() override;
     void formLoaded(forms::Form& form) override;
     void formUnloaded(forms::Form& form) override;

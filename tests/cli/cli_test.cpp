@@ -1,0 +1,172 @@
+// The command line, through the built program itself with no display: --convert on a
+// table of texts (every notation the paste reads, system codes, refused texts, an empty
+// line), from arguments and from standard input; --help, --version and options it does
+// not know.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/run_program.h"
+
+namespace {
+
+using cli_test::program;
+using cli_test::run;
+
+const std::string kRefused = "対応している形式ではありません。";
+
+struct Case {
+    std::string text;
+    std::string line;  // the three copy texts, tab-separated; empty: refused
+};
+
+// The paste's notations and its refusals; each row is judged by itself.
+const std::vector<Case> kCases = {
+    {"RGB(255,128,0)", "RGB(255,128,0)\t&H000080FF\t#FF8000"},
+    {"rgb(1,2,3)", "RGB(1,2,3)\t&H00030201\t#010203"},
+    {"RGB(10,20,30", "RGB(10,20,3)\t&H0003140A\t#0A1403"},  // the last character is dropped
+    {"RGB(1,2)", "RGB(1,2,0)\t&H00000201\t#010200"},
+    {"RGB(7)", "RGB(7,0,0)\t&H00000007\t#070000"},
+    {"&H000080FF", "RGB(255,128,0)\t&H000080FF\t#FF8000"},
+    {"&H000080FF&", "RGB(255,128,0)\t&H000080FF\t#FF8000"},
+    {"&hff", "RGB(255,0,0)\t&H000000FF\t#FF0000"},
+    {"33023", "RGB(255,128,0)\t&H000080FF\t#FF8000"},
+    {"16777215", "RGB(255,255,255)\t&H00FFFFFF\t#FFFFFF"},
+    {"QBColor(12)", "RGB(255,0,0)\t&H000000FF\t#FF0000"},
+    {"qbcolor(7)", "RGB(192,192,192)\t&H00C0C0C0\t#C0C0C0"},
+    {"QBColor(123)", "RGB(255,0,0)\t&H000000FF\t#FF0000"},
+    {"vbRed", "RGB(255,0,0)\t&H000000FF\t#FF0000"},
+    {"VBYELLOW", "RGB(255,255,0)\t&H0000FFFF\t#FFFF00"},
+    {"#FF8000", "RGB(255,128,0)\t&H000080FF\t#FF8000"},
+    {"  #ff8000  ", "RGB(255,128,0)\t&H000080FF\t#FF8000"},
+    {"#GG8000", "RGB(0,128,0)\t&H00008000\t#008000"},
+    // System codes: the &H text is the code; the colour the default palette's, as the
+    // window on the offscreen platform shows it (window background white, the classic
+    // desktop colour where the palette has no counterpart).
+    {"&H80000005", "RGB(255,255,255)\t&H80000005\t#FFFFFF"},
+    {"&H80000001", "RGB(0,128,128)\t&H80000001\t#008080"},
+    {"&H80FF00", "RGB(0,255,128)\t&H80000000\t#00FF80"},
+    {"RGB(1, 2,3)", ""},  // a channel box takes no blank
+    {"RGB(1,2,3,4)", ""},
+    {"RGB(", ""},
+    {"&H80000019", ""},  // no list entry 26
+    {"&HFFFFFFFF", ""},  // a negative colour
+    {"QBColor(16)", ""},
+    {"vbOrange", ""},
+    {"#FF80", ""},
+    {"-1", ""},
+    {"12abc", ""},
+    {"99999999999", ""},
+    {"   ", ""},
+    {"", ""},
+    {"#FF8000\r\n", ""},  // inside an argument, a line end is part of the text
+};
+
+std::string expectedOut(const std::vector<Case>& cases) {
+    std::string s;
+    for (const Case& c : cases)
+        if (!c.line.empty()) s += c.line + "\n";
+    return s;
+}
+
+std::string expectedErr(const std::vector<Case>& cases) {
+    std::string s;
+    for (const Case& c : cases)
+        if (c.line.empty()) s += kRefused + "\t" + c.text + "\n";
+    return s;
+}
+
+TEST(CommandLine, ConvertsEachTextAsThePasteReadsIt) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE("text: [" + c.text + "]");
+        const auto r = run(program(), {"--convert", c.text});
+        EXPECT_EQ(r.status, c.line.empty() ? 1 : 0);
+        EXPECT_EQ(r.out, c.line.empty() ? "" : c.line + "\n");
+        EXPECT_EQ(r.err, c.line.empty() ? kRefused + "\t" + c.text + "\n" : "");
+    }
+}
+
+TEST(CommandLine, ConvertsSeveralTextsInOrderAndFailsWhenAnyIsRefused) {
+    std::vector<std::string> args{"--convert"};
+    for (const Case& c : kCases) args.push_back(c.text);
+    const auto r = run(program(), args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, expectedOut(kCases));
+    EXPECT_EQ(r.err, expectedErr(kCases));
+
+    const auto ok = run(program(), {"--convert", "#FF8000", "&H8000000F", "vbBlue"});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.err, "");
+    EXPECT_EQ(ok.out.substr(0, ok.out.find('\n')), "RGB(255,128,0)\t&H000080FF\t#FF8000");
+    EXPECT_NE(ok.out.find("\t&H8000000F\t#"), std::string::npos) << ok.out;
+}
+
+TEST(CommandLine, ConvertReadsOneTextPerLineFromStandardInput) {
+    // Lines end in LF or CR LF, the last one perhaps in nothing; an empty line is a
+    // refused text like any other.
+    std::vector<Case> lines;
+    std::string input;
+    for (const Case& c : kCases) {
+        if (c.text.find_first_of("\r\n") != std::string::npos) continue;
+        lines.push_back(c);
+        input += c.text + (lines.size() % 2 ? "\n" : "\r\n");
+    }
+    input += "#0000FF";
+    lines.push_back({"#0000FF", "RGB(0,0,255)\t&H00FF0000\t#0000FF"});
+    const auto r = run(program(), {"--convert", "-"}, input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, expectedOut(lines));
+    EXPECT_EQ(r.err, expectedErr(lines));
+
+    const auto good = run(program(), {"--convert", "-"}, "#FF8000\nvbWhite\n");
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.out, "RGB(255,128,0)\t&H000080FF\t#FF8000\nRGB(255,255,255)\t&H00FFFFFF\t#FFFFFF\n");
+    EXPECT_EQ(good.err, "");
+
+    const auto none = run(program(), {"--convert", "-"}, "");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+}
+
+TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
+    for (const char* opt : {"--help", "-h"}) {
+        const auto r = run(program(), {opt});
+        EXPECT_EQ(r.status, 0) << opt;
+        EXPECT_EQ(r.out.rfind("Usage: velmora", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("--convert"), std::string::npos);
+        EXPECT_EQ(r.err, "");
+    }
+    const auto ja =
+        run(program(), {"--help"}, "", cli_test::environmentWithoutDisplay({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(ja.status, 0);
+    EXPECT_EQ(ja.out.rfind("使い方: velmora", 0), 0u) << ja.out;
+
+    const auto v = run(program(), {"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "velmora " VELMORA_VERSION "\n");
+    EXPECT_EQ(v.err, "");
+    // Qt's own options may stand before it.
+    EXPECT_EQ(run(program(), {"-platform", "offscreen", "--version"}).out, v.out);
+}
+
+TEST(CommandLine, UnknownOptionsAndStrayArgumentsPrintTheUsageAndExit2) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"-x"}, {"file.txt"}, {"--convert"}, {"-platform"}, {"--version", "--nope"},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args[0]);
+        const auto r = run(program(), args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Usage: velmora"), std::string::npos) << r.err;
+    }
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowIsRefusedPlainly) {
+    const auto r = run(program(), {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+}
+
+}  // namespace
