@@ -77,7 +77,8 @@ public:
         hwnd_ = make(parent);
         win_.byWindow_[hwnd_] = this;
         control_->attachView(this);
-        if (isStandard()) SetWindowSubclass(hwnd_, &ControlWin::subclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        if (isStandard())
+            SetWindowSubclass(hwnd_, &ControlWin::subclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         applying_ = true;
         applyGeometry();
@@ -236,8 +237,8 @@ protected:
     virtual int extraHeight() const { return 0; }
 
     HWND child(HWND parent, const wchar_t* cls, DWORD style, DWORD exStyle = 0) {
-        return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+        return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
     }
 
     void applyGeometry() {
@@ -323,7 +324,9 @@ public:
     FrameWin(forms::Frame& f, FormWin& w) : ControlWin(f, w), frame_(f) {}
 
 protected:
-    HWND make(HWND parent) override { return child(parent, kPaneClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT); }
+    HWND make(HWND parent) override {
+        return child(parent, kPaneClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+    }
     bool isStandard() const override { return false; }
     void apply(forms::Prop what) override {
         if (what == forms::Prop::Caption) InvalidateRect(hwnd_, nullptr, TRUE);
@@ -380,11 +383,14 @@ public:
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
         const int w = MulDiv(s.width(), win_.dpi(), 96), h = MulDiv(s.height(), win_.dpi(), 96);
-        StretchDIBits(dc, x, y, w, h, 0, 0, s.width(), s.height(), bits_.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, x, y, w, h, 0, 0, s.width(), s.height(), bits_.data(), &bi, DIB_RGB_COLORS,
+                      SRCCOPY);
     }
 
 protected:
-    HWND make(HWND parent) override { return child(parent, kPaneClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT); }
+    HWND make(HWND parent) override {
+        return child(parent, kPaneClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+    }
     bool isStandard() const override { return false; }
     bool takesMouse() const override { return true; }
     bool crosshair() const override { return pic_.pointer() == forms::PictureBox::Pointer::Crosshair; }
@@ -456,7 +462,8 @@ protected:
         UINT align = DT_LEFT;
         if (label_.alignment == forms::Label::Align::Right) align = DT_RIGHT;
         if (label_.alignment == forms::Label::Align::Center) align = DT_CENTER;
-        DrawTextW(dc, wstr(label_.caption()), -1, &t, align | DT_VCENTER | DT_SINGLELINE | textFlags(label_.mnemonic));
+        DrawTextW(dc, wstr(label_.caption()), -1, &t,
+                  align | DT_VCENTER | DT_SINGLELINE | textFlags(label_.mnemonic));
         SelectObject(dc, old);
     }
     forms::Label& label_;
@@ -641,7 +648,9 @@ public:
     }
 
 protected:
-    HWND make(HWND parent) override { return child(parent, WC_BUTTONW, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE); }
+    HWND make(HWND parent) override {
+        return child(parent, WC_BUTTONW, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
+    }
     void apply(forms::Prop what) override {
         if (what == forms::Prop::Caption) SetWindowTextW(hwnd_, wstr(check_.caption()));
         if (what == forms::Prop::Value)
@@ -713,8 +722,9 @@ void registerClasses() {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kFormClass;
     wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hIconSm =
+        static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     RegisterClassExW(&wc);
     WNDCLASSEXW pc{};
     pc.cbSize = sizeof pc;
@@ -729,8 +739,8 @@ void registerClasses() {
 // The window's DPI, where the system can say (per-monitor awareness), else the screen's.
 int windowDpi(HWND h) {
     using Fn = UINT(WINAPI*)(HWND);
-    static const auto fn =
-        reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (fn && h) {
         const UINT d = fn(h);
         if (d > 0) return static_cast<int>(d);
@@ -750,7 +760,8 @@ bool haveFace(const std::u16string& name) {
     bool found = false;
     HDC dc = GetDC(nullptr);
     EnumFontFamiliesExW(
-        dc, &lf, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+        dc, &lf,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
             *reinterpret_cast<bool*>(p) = true;
             return 0;
         },
@@ -766,7 +777,8 @@ std::u16string faceFor(const std::u16string& design) {
     const bool proportional = design.find(u'Ｐ') != std::u16string::npos;
     std::vector<std::u16string> candidates{design};
     if (proportional)
-        candidates.insert(candidates.end(), {u"MS PGothic", u"MS UI Gothic", u"Yu Gothic UI", u"Meiryo UI", u"IPAPGothic"});
+        candidates.insert(candidates.end(),
+                          {u"MS PGothic", u"MS UI Gothic", u"Yu Gothic UI", u"Meiryo UI", u"IPAPGothic"});
     else
         candidates.insert(candidates.end(), {u"MS Gothic", u"BIZ UDGothic", u"IPAGothic"});
     std::u16string face = design;
@@ -805,14 +817,14 @@ FormWin::FormWin(forms::Form& form, HWND owner, Win32Platform& platform) : form_
     if (form.border == forms::Form::Border::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
     if (!form.showInTaskbar && !form.owner) ex |= WS_EX_TOOLWINDOW;
     if (owner && form.showInTaskbar && !form.owner) ex |= WS_EX_APPWINDOW;
-    hwnd_ = CreateWindowExW(ex, kFormClass, wstr(form.caption()), style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
-                            owner, nullptr, GetModuleHandleW(nullptr), this);
+    hwnd_ = CreateWindowExW(ex, kFormClass, wstr(form.caption()), style, CW_USEDEFAULT, CW_USEDEFAULT, 100,
+                            100, owner, nullptr, GetModuleHandleW(nullptr), this);
     dpi_ = windowDpi(hwnd_);
     if (form.border == forms::Form::Border::FixedDialog) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, 0);
 
     tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, GetModuleHandleW(nullptr),
-                            nullptr);
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
     SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font(form.font)), FALSE);
 
     if (!form.menuBar.empty()) {
@@ -822,7 +834,8 @@ FormWin::FormWin(forms::Form& form, HWND owner, Win32Platform& platform) : form_
     for (forms::Control* c : form.controls()) {
         HWND parent = hwnd_;
         if (c->container())
-            if (auto it = byControl_.find(c->container()); it != byControl_.end()) parent = it->second->hwnd();
+            if (auto it = byControl_.find(c->container()); it != byControl_.end())
+                parent = it->second->hwnd();
         auto cw = makeControl(*c, *this);
         byControl_[c] = cw.get();
         ControlWin* raw = cw.get();
@@ -859,8 +872,8 @@ void FormWin::detach() {
 }
 
 HFONT FormWin::font(const forms::Font& f) {
-    const std::u16string key = f.name + u"/" + forms::u16(std::to_string(f.points)) + u"/" +
-                               forms::u16(std::to_string(dpi_));
+    const std::u16string key =
+        f.name + u"/" + forms::u16(std::to_string(f.points)) + u"/" + forms::u16(std::to_string(dpi_));
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::u16string face = faceFor(f.name);
     LOGFONTW lf{};
@@ -905,7 +918,8 @@ bool FormWin::hasCancelButton() const {
 }
 
 void FormWin::repaintAll() {
-    if (hwnd_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    if (hwnd_)
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 void FormWin::changed(forms::Prop what) {

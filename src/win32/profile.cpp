@@ -148,7 +148,8 @@ ReadResult readFile(const std::string& path, std::string& out) {
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD e = GetLastError();
-        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadResult::Missing : ReadResult::Failed;
+        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadResult::Missing
+                                                                      : ReadResult::Failed;
     }
     char buf[65536];
     for (;;) {
@@ -280,7 +281,6 @@ namespace {
 
 void editAndWrite(const std::string& sectionUtf8, const std::string& keyUtf8, const std::string& valueUtf8,
                   const std::string& path) {
-
     const std::string section = toAnsi(sectionUtf8), key = toAnsi(keyUtf8), value = toAnsi(valueUtf8);
     std::string s;
     const ReadResult r = readFile(path, s);
@@ -331,7 +331,6 @@ void editAndWrite(const std::string& sectionUtf8, const std::string& keyUtf8, co
 }
 
 }  // namespace
-
 
 void DeleteFile(const std::string& path) {
     cache.erase(path);

@@ -23,7 +23,8 @@ bool openClipboard(HWND owner) {
 
 struct ClipboardLock {
     explicit ClipboardLock(HWND owner) {
-        if (!openClipboard(owner)) forms::fail(forms::Failure::Kind::InvalidCall, "the clipboard cannot be opened");
+        if (!openClipboard(owner))
+            forms::fail(forms::Failure::Kind::InvalidCall, "the clipboard cannot be opened");
     }
     ~ClipboardLock() { CloseClipboard(); }
     ClipboardLock(const ClipboardLock&) = delete;
