@@ -4,6 +4,7 @@
 # make fuzz   builds the fuzz targets with clang and runs each for a bounded time
 # make windows       cross-builds the Windows program, build-win/velmora.exe
 # make test-windows  runs the core suites and the real-window check under wine
+# make bench-windows the Windows program's size, start-up and memory under wine
 BUILD_DIR ?= build
 # How long each fuzz target runs: a short run within make test, a longer one by hand.
 TEST_FUZZ_SECONDS ?= 30
@@ -13,7 +14,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WIN_BUILD_DIR ?= build-win
 WIN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps build run test bench fuzz clean windows test-windows
+.PHONY: all deps build run test bench fuzz clean windows test-windows bench-windows
 
 all: build
 
@@ -46,6 +47,9 @@ windows: deps
 
 test-windows: windows
 	@scripts/test-windows $(WIN_BUILD_DIR)
+
+bench-windows: windows
+	@scripts/bench-windows $(WIN_BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) build-*
