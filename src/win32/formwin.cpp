@@ -898,6 +898,11 @@ ControlWin* FormWin::viewOf(const forms::Control* c) const {
     return it == byControl_.end() ? nullptr : it->second;
 }
 
+HWND FormWin::hwndOf(const forms::Control* c) const {
+    ControlWin* v = viewOf(c);
+    return v ? v->hwnd() : nullptr;
+}
+
 forms::Control* FormWin::modelOf(HWND h) const {
     ControlWin* c = controlOf(h);
     return c ? c->control() : nullptr;

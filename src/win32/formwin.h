@@ -52,6 +52,8 @@ public:
     // The model's control behind a window of this form, or nullptr.
     forms::Control* modelOf(HWND h) const;
     ControlWin* viewOf(const forms::Control* c) const;
+    // The window of a control of this form, or nullptr.
+    HWND hwndOf(const forms::Control* c) const;
 
     static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
     // Messages the controls send their parent (commands, colours), from any container.

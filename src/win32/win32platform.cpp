@@ -42,6 +42,10 @@ Win32Platform::Win32Platform() {
     InitCommonControlsEx(&icc);
 }
 
+Win32Platform::Win32Platform(std::string programFolder) : Win32Platform() {
+    folder_ = std::move(programFolder);
+}
+
 Win32Platform::~Win32Platform() {
     // Windows still open: the dependent ones first.
     for (int pass = 0; pass < 2; ++pass)
@@ -138,6 +142,7 @@ std::pair<int, int> Win32Platform::screenSizeTwips() {
 }
 
 std::string Win32Platform::programFolder() {
+    if (!folder_.empty()) return folder_;
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -21,7 +21,10 @@ class FormWin;
 
 class Win32Platform : public forms::Platform {
 public:
+    // The program folder is the executable's folder.
     Win32Platform();
+    // For tests: a program folder of the caller's choice (UTF-8).
+    explicit Win32Platform(std::string programFolder);
     ~Win32Platform() override;
 
     void clipboardClear() override;
@@ -55,6 +58,7 @@ private:
     std::vector<std::unique_ptr<FormWin>> graveyard_;  // unloaded, deleted from the loop
     const forms::Form* main_ = nullptr;
     bool quit_ = false;
+    std::string folder_;
 };
 
 }  // namespace win32

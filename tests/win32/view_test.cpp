@@ -1,0 +1,138 @@
+// The Win32 view over the whole program, through its real windows: what the program
+// writes shows in the window without firing its events again, and what reaches a window
+// as the system's own messages (a key typed, a press on a bar, a pick in the list, the
+// close box) reaches the model as the user's input. Also the platform services:
+// the clipboard as Unicode text and the real system colours.
+#include <gtest/gtest.h>
+
+#include "app/frmColor.h"
+#include "forms/text.h"
+//
+#include <windows.h>
+
+#include "support/headless_program.h"
+#include "win32/formwin.h"
+#include "win32/win32platform.h"
+
+namespace {
+
+class Win32ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = testing_support::makeTempFolder();
+        plat = std::make_unique<win32::Win32Platform>(folder.string());
+        forms::setPlatform(plat.get());
+        f = std::make_unique<frmColor>();
+        f->load();
+        plat->doEvents();
+    }
+    void TearDown() override {
+        if (f && f->loaded()) f->unload();
+        f.reset();
+        plat.reset();
+        forms::setPlatform(nullptr);
+        testing_support::removeFolder(folder);
+    }
+    HWND hwnd(const forms::Control& c) const { return plat->window(*f)->hwndOf(&c); }
+    std::u16string shown(const forms::Control& c) const { return win32::windowText(hwnd(c)); }
+
+    std::filesystem::path folder;
+    std::unique_ptr<win32::Win32Platform> plat;
+    std::unique_ptr<frmColor> f;
+};
+
+TEST_F(Win32ViewTest, TheMainWindowIsShownWithItsClientAreaAsDesigned) {
+    win32::FormWin* w = plat->window(*f);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(IsWindowVisible(w->hwnd()));
+    RECT r;
+    GetClientRect(w->hwnd(), &r);
+    EXPECT_EQ(r.right, w->px(f->clientWidth));
+    EXPECT_EQ(r.bottom, w->px(f->clientHeight));
+    EXPECT_NE(GetMenu(w->hwnd()), nullptr);
+    EXPECT_EQ(shown(f->cmdEnd), u"終了(&Q)");
+}
+
+TEST_F(Win32ViewTest, AProgramWriteShowsAtOnceAndRunsChangeOnlyOnce) {
+    int changes = 0;
+    const auto change = f->txtCol[0].onChange;
+    f->txtCol[0].onChange = [&] {
+        ++changes;
+        change();
+    };
+    f->txtCol[0].setText(u"128");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(shown(f->txtCol[0]), u"128");
+    plat->doEvents();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(f->CopyText[0], u"RGB(128,0,0)");
+}
+
+TEST_F(Win32ViewTest, KeysTypedIntoABoxGoThroughItsKeyPressAndEditTheModel) {
+    HWND box = hwnd(f->txtCol[1]);
+    SetFocus(box);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"6x4")) SendMessageW(box, WM_CHAR, c, 1);
+    plat->doEvents();
+    // The channel box's key-press handler drops the letter.
+    EXPECT_EQ(f->txtCol[1].text(), u"64");
+    EXPECT_EQ(shown(f->txtCol[1]), u"64");
+    SendMessageW(box, WM_CHAR, 8, 1);  // Backspace
+    EXPECT_EQ(f->txtCol[1].text(), u"6");
+    EXPECT_EQ(shown(f->txtCol[1]), u"6");
+}
+
+TEST_F(Win32ViewTest, APressOnABarSetsTheChannelFromThePixelUnderIt) {
+    HWND bar = hwnd(f->lblCol[2]);
+    const int x = plat->window(*f)->px(100 * 15);
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 20, 5));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(x + 20, 5));
+    EXPECT_EQ(f->txtCol[2].text(), u"120");
+    EXPECT_EQ(shown(f->txtCol[2]), u"120");
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Win32ViewTest, APickInTheListReachesTheModelAsTheUsersSelection) {
+    HWND list = hwnd(f->cmbSys);
+    SendMessageW(list, CB_SETCURSEL, 6, 0);  // the window's background
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(f->cmbSys.listIndex(), 6);
+    const COLORREF c = GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(f->txtCol[0].text(), forms::u16(std::to_string(GetRValue(c))));
+    EXPECT_EQ(f->txtCol[2].text(), forms::u16(std::to_string(GetBValue(c))));
+    // And a program selection shows in the window.
+    f->cmbSys.setListIndex(0);
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
+    plat->clipboardSetText(u"色 #102030");
+    EXPECT_TRUE(plat->clipboardHasText());
+    EXPECT_EQ(plat->clipboardText(), u"色 #102030");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(CountClipboardFormats() > 0, true);
+    EXPECT_NE(GetClipboardData(CF_UNICODETEXT), nullptr);
+    CloseClipboard();
+    plat->clipboardClear();
+    EXPECT_FALSE(plat->clipboardHasText());
+    EXPECT_EQ(plat->clipboardText(), u"");
+}
+
+TEST_F(Win32ViewTest, SystemColoursAreTheDesktopsOwn) {
+    for (int n = 0; n < forms::kSysColourCount; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(plat->sysColour(n), static_cast<forms::Colour>(GetSysColor(n)));
+        EXPECT_EQ(forms::resolveColour(static_cast<forms::Colour>(0x80000000u | static_cast<unsigned>(n))),
+                  static_cast<forms::Colour>(GetSysColor(n)));
+    }
+}
+
+TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
+    HWND main = plat->window(*f)->hwnd();
+    SendMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(f->loaded());
+    EXPECT_FALSE(IsWindow(main));
+}
+
+}  // namespace
