@@ -128,6 +128,32 @@ TEST_F(Win32ViewTest, SystemColoursAreTheDesktopsOwn) {
     }
 }
 
+// A new colour scheme: the windows repaint, and what shows a system colour (the form
+// and the frames show the button face) takes its new value.
+TEST_F(Win32ViewTest, ANewColourSchemeRepaintsWhatShowsASystemColour) {
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const auto pixelAt = [](HWND h, int x, int y) {
+        HDC dc = GetDC(h);
+        const COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(h, dc);
+        return c;
+    };
+    HWND frame = hwnd(f->fraCol);
+    const COLORREF before = GetSysColor(COLOR_BTNFACE);
+    ASSERT_EQ(pixelAt(main, 1, 100), before);
+    const int index = COLOR_BTNFACE;
+    const COLORREF scheme = RGB(192, 128, 64);
+    ASSERT_TRUE(SetSysColors(1, &index, &scheme));
+    plat->doEvents();
+    EXPECT_EQ(plat->sysColour(COLOR_BTNFACE), static_cast<forms::Colour>(scheme));
+    EXPECT_EQ(pixelAt(main, 1, 100), scheme);
+    EXPECT_EQ(pixelAt(frame, 3, 80), scheme);
+    SetSysColors(1, &index, &before);
+    plat->doEvents();
+}
+
 TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
     HWND main = plat->window(*f)->hwnd();
     SendMessageW(main, WM_CLOSE, 0, 0);
