@@ -96,6 +96,7 @@ public:
         switch (what) {
             case forms::Prop::Geometry:
                 applyGeometry();
+                apply(what);
                 break;
             case forms::Prop::Visible:
                 ShowWindow(hwnd_, control_->visible() ? SW_SHOWNA : SW_HIDE);
@@ -108,6 +109,7 @@ public:
                 break;
             case forms::Prop::Font:
                 SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(win_.font(control_->font())), TRUE);
+                apply(what);
                 break;
             case forms::Prop::ForeColor:
             case forms::Prop::BackColor:
@@ -133,6 +135,7 @@ public:
         applying_ = true;
         applyGeometry();
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(win_.font(control_->font())), TRUE);
+        apply(forms::Prop::Font);
         applying_ = false;
     }
 
