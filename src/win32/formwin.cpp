@@ -1091,12 +1091,16 @@ LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
             // The model decides: the main window's shut-down, or a window that only hides.
             if (form_) form_->userClose();
             return 0;
-        case WM_COMMAND:
+        case WM_COMMAND: {
             if (l == 0 && HIWORD(w) == 0) {
                 menuCommand(LOWORD(w));
                 return 0;
             }
+            bool handled = false;
+            const LRESULT r = fromChild(hwnd_, m, w, l, handled);
+            if (handled) return r;
             break;
+        }
         case WM_INITMENUPOPUP: {
             const HMENU menu = reinterpret_cast<HMENU>(w);
             for (auto& [popup, item] : popups_) {

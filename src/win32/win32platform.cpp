@@ -238,6 +238,14 @@ void Win32Platform::sysColoursChanged() {
 }
 
 bool Win32Platform::preTranslate(MSG& msg) {
+    // Alt with a letter: a button's access key presses it (the dialog manager finds it);
+    // any other goes on to the menu bar.
+    if (msg.message == WM_SYSCHAR) {
+        HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+        for (auto& [f, w] : windows_)
+            if (w->hwnd() == top) return IsDialogMessageW(top, &msg) != 0;
+        return false;
+    }
     if (msg.message != WM_KEYDOWN) return false;
     if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE && msg.wParam != VK_TAB) return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;

@@ -154,6 +154,21 @@ TEST_F(Win32ViewTest, ANewColourSchemeRepaintsWhatShowsASystemColour) {
     plat->doEvents();
 }
 
+// A button on the form itself (not in a frame) reports its click to the form's window.
+TEST_F(Win32ViewTest, AButtonOnTheFormItselfIsPressed) {
+    SendMessageW(hwnd(f->cmdEnd), BM_CLICK, 0, 0);
+    EXPECT_FALSE(f->loaded()) << "終了(&Q) did not end the program";
+}
+
+TEST_F(Win32ViewTest, AButtonsAccessKeyPressesIt) {
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    SetFocus(hwnd(f->txtCol[0]));
+    PostMessageW(hwnd(f->txtCol[0]), WM_SYSCHAR, L'q', 1 << 29);
+    plat->doEvents();
+    EXPECT_FALSE(f->loaded()) << "Alt+Q did not press 終了(&Q)";
+}
+
 TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
     HWND main = plat->window(*f)->hwnd();
     SendMessageW(main, WM_CLOSE, 0, 0);
