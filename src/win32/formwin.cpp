@@ -239,6 +239,21 @@ protected:
     }
     virtual int extraHeight() const { return 0; }
 
+    static bool isButtonMessage(UINT m) {
+        return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONUP ||
+               m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_LBUTTONDBLCLK;
+    }
+    // A press or release on a standard control: the control's own handling first (a
+    // right release opens the box's menu, and returns once it has closed, so a paste
+    // from it counts as a change made while the button was down), then the model hears
+    // of it.
+    LRESULT afterOwnHandling(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled) {
+        handled = true;
+        const LRESULT r = DefSubclassProc(h, m, w, l);
+        if (control_) mouse(m, w, l, false);
+        return r;
+    }
+
     HWND child(HWND parent, const wchar_t* cls, DWORD style, DWORD exStyle = 0) {
         return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -266,7 +281,7 @@ protected:
 
     // A mouse message of a label or picture box, in the control's scale; the press takes
     // the mouse, so moves keep coming while a button is held, also outside the control.
-    void mouse(UINT m, WPARAM w, LPARAM l) {
+    void mouse(UINT m, WPARAM w, LPARAM l, bool capture = true) {
         const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
         const double unit = pixelScale(*control_) ? 96.0 / win_.dpi() : 1440.0 / win_.dpi();
         const auto fx = static_cast<float>(x * unit), fy = static_cast<float>(y * unit);
@@ -275,15 +290,15 @@ protected:
         switch (m) {
             case WM_LBUTTONDOWN:
             case WM_LBUTTONDBLCLK:
-                SetCapture(hwnd_);
+                if (capture) SetCapture(hwnd_);
                 c->userMouseDown(1, shift, fx, fy);
                 break;
             case WM_RBUTTONDOWN:
-                SetCapture(hwnd_);
+                if (capture) SetCapture(hwnd_);
                 c->userMouseDown(2, shift, fx, fy);
                 break;
             case WM_MBUTTONDOWN:
-                SetCapture(hwnd_);
+                if (capture) SetCapture(hwnd_);
                 c->userMouseDown(4, shift, fx, fy);
                 break;
             case WM_MOUSEMOVE:
@@ -293,7 +308,7 @@ protected:
             case WM_RBUTTONUP:
             case WM_MBUTTONUP: {
                 const int16_t b = m == WM_LBUTTONUP ? 1 : m == WM_RBUTTONUP ? 2 : 4;
-                if (!(w & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
+                if (capture && !(w & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
                 c->userMouseUp(b, shift, fx, fy);
                 RECT r;
                 GetClientRect(hwnd_, &r);
@@ -530,6 +545,7 @@ protected:
 
     LRESULT standardMessage(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled) override {
         handled = false;
+        if (isButtonMessage(m)) return afterOwnHandling(h, m, w, l, handled);
         if (m == WM_GETDLGCODE && box_.multiLine) {
             // Tab moves the focus on; Enter and Esc are sorted out by the message loop.
             handled = true;
@@ -588,6 +604,11 @@ public:
 protected:
     HWND make(HWND parent) override {
         return child(parent, WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    }
+    LRESULT standardMessage(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled) override {
+        handled = false;
+        if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN) return afterOwnHandling(h, m, w, l, handled);
+        return 0;
     }
     // The window's height includes the list that drops down: up to 30 entries.
     int extraHeight() const override { return win_.px(30 * 240); }

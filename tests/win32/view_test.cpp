@@ -106,6 +106,51 @@ TEST_F(Win32ViewTest, APickInTheListReachesTheModelAsTheUsersSelection) {
     EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
 }
 
+// A right press on a channel box reaches its MouseDown after the box's own handling
+// (the handler notes the value before the box's menu can paste into it).
+TEST_F(Win32ViewTest, APressOnABoxReachesItsMouseDown) {
+    f->txtCol[0].setText(u"42");
+    f->OldCol = -1;
+    SendMessageW(hwnd(f->txtCol[0]), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(f->OldCol, 42);
+}
+
+TEST_F(Win32ViewTest, MinimiseAndRestoreReachTheModel) {
+    HWND main = plat->window(*f)->hwnd();
+    ShowWindow(main, SW_MINIMIZE);
+    plat->doEvents();
+    EXPECT_EQ(f->state(), forms::Form::State::Minimized);
+    ShowWindow(main, SW_RESTORE);
+    plat->doEvents();
+    EXPECT_EQ(f->state(), forms::Form::State::Normal);
+}
+
+TEST_F(Win32ViewTest, MenusShowTheModelsItemsAndCheckMarksWhenOpened) {
+    HWND main = plat->window(*f)->hwnd();
+    HMENU bar = GetMenu(main);
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    HMENU fav = GetSubMenu(bar, 2);
+    const auto open = [&](HMENU m) { SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m), 2); };
+    open(fav);
+    const int before = GetMenuItemCount(GetSubMenu(fav, 1));  // お気に入りの選択
+    f->mnuFavSelList.load(f->mnuFavSelList.size());
+    f->mnuFavSelList[f->mnuFavSelList.size() - 1].setCaption(u"RGB(1,2,3)");
+    open(fav);
+    HMENU sel = GetSubMenu(fav, 1);
+    ASSERT_EQ(GetMenuItemCount(sel), before + 1);
+    wchar_t caption[64] = {};
+    GetMenuStringW(sel, static_cast<UINT>(before), caption, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(caption), L"RGB(1,2,3)");
+    // A check mark set by the program shows the next time the menu opens.
+    HMENU vis = GetSubMenu(bar, 1);
+    f->mnuVisPal.setChecked(true);
+    open(vis);
+    EXPECT_TRUE(GetMenuState(vis, 0, MF_BYPOSITION) & MF_CHECKED);
+    f->mnuVisPal.setChecked(false);
+    open(vis);
+    EXPECT_FALSE(GetMenuState(vis, 0, MF_BYPOSITION) & MF_CHECKED);
+}
+
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
     plat->clipboardSetText(u"色 #102030");
     EXPECT_TRUE(plat->clipboardHasText());
