@@ -151,6 +151,26 @@ TEST_F(Win32ViewTest, MenusShowTheModelsItemsAndCheckMarksWhenOpened) {
     EXPECT_FALSE(GetMenuState(vis, 0, MF_BYPOSITION) & MF_CHECKED);
 }
 
+// Moved to a monitor of another DPI: the layout keeps its twips.
+TEST_F(Win32ViewTest, ANewDpiPlacesAndSizesEverythingAgain) {
+    HWND main = plat->window(*f)->hwnd();
+    RECT suggested;
+    GetWindowRect(main, &suggested);
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(plat->window(*f)->dpi(), 144);
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, MulDiv(f->clientWidth, 144, 1440));
+    EXPECT_EQ(client.bottom, MulDiv(f->clientHeight, 144, 1440));
+    RECT box;
+    GetWindowRect(hwnd(f->txtCol[0]), &box);
+    EXPECT_EQ(box.right - box.left, MulDiv(f->txtCol[0].rect().width, 144, 1440));
+    // The bars still give one step a pixel of the design: 100 pixels at 96 dpi is 150 here.
+    SendMessageW(hwnd(f->lblCol[0]), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 5));
+    SendMessageW(hwnd(f->lblCol[0]), WM_LBUTTONUP, 0, MAKELPARAM(150, 5));
+    EXPECT_EQ(f->txtCol[0].text(), u"100");
+}
+
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
     plat->clipboardSetText(u"色 #102030");
     EXPECT_TRUE(plat->clipboardHasText());
