@@ -8,6 +8,9 @@
 # make install  installs into PREFIX (default /usr/local; DESTDIR is honoured)
 # make package  builds the Debian package (build/velmora_*.deb)
 # A build folder configured by hand keeps its generator; a new one gets Ninja if present.
+# make windows       cross-builds the Windows program, build-win/velmora.exe
+# make test-windows  runs the core suites and the real-window check under wine
+# make bench-windows the Windows program's size, start-up and memory under wine
 BUILD_DIR ?= build
 # How long each fuzz target runs: a short run within make test, a longer one by hand.
 TEST_FUZZ_SECONDS ?= 30
@@ -18,7 +21,10 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 CONFIGURE = scripts/configure $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
-.PHONY: all deps build build-program run test check bench fuzz install package clean
+WIN_BUILD_DIR ?= build-win
+WIN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+
+.PHONY: all deps build build-program run test check bench fuzz install package clean windows test-windows bench-windows
 
 all: build
 
@@ -50,6 +56,16 @@ bench: build
 
 fuzz: deps
 	@scripts/fuzz $(FUZZ_SECONDS) build-fuzz
+
+windows: deps
+	@cmake -S . -B $(WIN_BUILD_DIR) $(WIN_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
+
+test-windows: windows
+	@scripts/test-windows $(WIN_BUILD_DIR)
+
+bench-windows: windows
+	@scripts/bench-windows $(WIN_BUILD_DIR)
 
 install: build-program
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)

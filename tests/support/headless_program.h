@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdlib>
+#ifdef _WIN32
+#include <process.h>
+#endif
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -20,9 +23,20 @@ inline std::filesystem::path makeTempFolder() {
     std::filesystem::path root =
         base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
     std::filesystem::create_directories(root);
+#ifdef _WIN32
+    // No mkdtemp on Windows: a name of our own, created only if it is new.
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::filesystem::path p =
+            root / ("velmora-" + std::to_string(_getpid()) + "-" + std::to_string(serial++));
+        if (std::filesystem::create_directory(p)) return p;
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+#else
     std::string pattern = (root / "velmora-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     return pattern;
+#endif
 }
 
 // Removes a folder and all it holds, also after a test took its write permission away.

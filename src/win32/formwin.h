@@ -1,0 +1,96 @@
+// FormWin: the top-level window of one form and the windows of its controls, over
+// plain Win32. Each control gets one window (a standard control for text boxes, lists
+// and buttons; a window of our own class for frames, labels and picture boxes) that is
+// also the control's forms::View: it applies every property the model reports, with
+// its own notifications suppressed so that a program change never fires twice, and
+// hands the user's input to the control's user...() entry points. The menus are built
+// from the model each time one opens, so item arrays, check marks and hidden items are
+// always those of the model.
+#pragma once
+
+// The forms layer first: its GDI-named constants must be seen before windows.h makes
+// macros of those names.
+#include "forms/controls.h"
+//
+#include <windows.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace win32 {
+
+class Win32Platform;
+class ControlWin;
+
+// Texts between the forms layer (UTF-16) and Win32 (UTF-16 wchar_t).
+inline const wchar_t* wstr(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+std::u16string windowText(HWND h);
+
+class FormWin final : public forms::View {
+public:
+    FormWin(forms::Form& form, HWND owner, Win32Platform& platform);
+    ~FormWin() override;
+
+    forms::Form* form() const { return form_; }
+    HWND hwnd() const { return hwnd_; }
+    int dpi() const { return dpi_; }
+
+    // Twips to pixels at the window's DPI, and back.
+    int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
+    int twips(int pixels) const { return MulDiv(pixels, 1440, dpi_); }
+    HFONT font(const forms::Font& f);
+
+    // The form was unloaded: stop talking to the model and destroy the windows.
+    void detach();
+    void changed(forms::Prop what) override;
+
+    bool hasDefaultButton() const;
+    bool hasCancelButton() const;
+    void repaintAll();
+    ControlWin* controlOf(HWND h) const;
+    // The model's control behind a window of this form, or nullptr.
+    forms::Control* modelOf(HWND h) const;
+    ControlWin* viewOf(const forms::Control* c) const;
+    // The window of a control of this form, or nullptr.
+    HWND hwndOf(const forms::Control* c) const;
+
+    static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
+    // Messages the controls send their parent (commands, colours), from any container.
+    LRESULT fromChild(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled);
+
+private:
+    LRESULT handle(UINT m, WPARAM w, LPARAM l);
+    void applyPosition();
+    void applyVisible();
+    void reportPlace();
+    void buildMenuBar();
+    void fillMenu(HMENU menu, const std::vector<forms::MenuItem::Entry>& entries);
+    void menuCommand(unsigned id);
+    void setDpi(int dpi);
+
+    forms::Form* form_;
+    Win32Platform& platform_;
+    HWND hwnd_ = nullptr;
+    HMENU bar_ = nullptr;
+    HWND tips_ = nullptr;
+    int dpi_ = 96;
+    bool applying_ = false;
+    std::vector<std::unique_ptr<ControlWin>> controls_;
+    std::unordered_map<const forms::Control*, ControlWin*> byControl_;
+    std::unordered_map<HWND, ControlWin*> byWindow_;
+    std::unordered_map<std::u16string, HFONT> fonts_;
+    // The command behind each menu id, as last built.
+    struct Command {
+        forms::MenuItem* item = nullptr;
+        forms::MenuArray* array = nullptr;
+        int index = 0;
+    };
+    std::vector<Command> commands_;
+    std::vector<std::pair<HMENU, forms::MenuItem*>> popups_;  // top-level popups
+    struct TopView;
+    std::vector<std::unique_ptr<TopView>> topViews_;
+    friend class ControlWin;
+};
+
+}  // namespace win32

@@ -1,0 +1,290 @@
+#include "win32/formwin.h"
+//
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "forms/failure.h"
+#include "forms/text.h"
+#include "win32/win32platform.h"
+
+namespace win32 {
+
+namespace {
+
+// The clipboard may be held by another program for a moment: a few tries.
+bool openClipboard(HWND owner) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (OpenClipboard(owner)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+struct ClipboardLock {
+    explicit ClipboardLock(HWND owner) {
+        if (!openClipboard(owner))
+            forms::fail(forms::Failure::Kind::InvalidCall, "the clipboard cannot be opened");
+    }
+    ~ClipboardLock() { CloseClipboard(); }
+    ClipboardLock(const ClipboardLock&) = delete;
+    ClipboardLock& operator=(const ClipboardLock&) = delete;
+};
+
+std::string utf8(const std::wstring& w) {
+    return forms::toUtf8(std::u16string(reinterpret_cast<const char16_t*>(w.data()), w.size()));
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+Win32Platform::Win32Platform(std::string programFolder) : Win32Platform() {
+    folder_ = std::move(programFolder);
+}
+
+Win32Platform::~Win32Platform() {
+    // Windows still open: the dependent ones first.
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto it = windows_.begin(); it != windows_.end();) {
+            if ((pass == 0) == (it->first == main_)) {
+                ++it;
+                continue;
+            }
+            it = windows_.erase(it);
+        }
+}
+
+HWND Win32Platform::mainWindow() const {
+    if (!main_) return nullptr;
+    FormWin* w = window(*main_);
+    return w ? w->hwnd() : nullptr;
+}
+
+void Win32Platform::clipboardClear() {
+    ClipboardLock lock(mainWindow());
+    EmptyClipboard();
+}
+
+void Win32Platform::clipboardSetText(const std::u16string& text) {
+    ClipboardLock lock(mainWindow());
+    // The text replaces whatever the clipboard held, in every format.
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!mem) forms::fail(forms::Failure::Kind::InvalidCall, "no memory for the clipboard");
+    void* p = GlobalLock(mem);
+    std::memcpy(p, text.c_str(), bytes);
+    GlobalUnlock(mem);
+    if (!SetClipboardData(CF_UNICODETEXT, mem)) {
+        GlobalFree(mem);
+        forms::fail(forms::Failure::Kind::InvalidCall, "the clipboard refused the text");
+    }
+}
+
+bool Win32Platform::clipboardHasText() {
+    ClipboardLock lock(mainWindow());
+    return IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
+}
+
+std::u16string Win32Platform::clipboardText() {
+    ClipboardLock lock(mainWindow());
+    HANDLE h = GetClipboardData(CF_UNICODETEXT);
+    if (!h) return {};
+    const auto* p = static_cast<const char16_t*>(GlobalLock(h));
+    if (!p) return {};
+    // At most the memory block holds, up to its first NUL.
+    const size_t cap = GlobalSize(h) / sizeof(char16_t);
+    size_t n = 0;
+    while (n < cap && p[n] != 0) ++n;
+    std::u16string text(p, n);
+    GlobalUnlock(h);
+    return text;
+}
+
+void Win32Platform::messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) {
+    UINT flags = MB_OK;
+    switch (icon) {
+        case Icon::Exclamation:
+            flags |= MB_ICONEXCLAMATION;
+            break;
+        case Icon::Information:
+            flags |= MB_ICONINFORMATION;
+            break;
+        case Icon::Critical:
+            flags |= MB_ICONHAND;
+            break;
+        case Icon::None:
+            break;
+    }
+    HWND owner = GetActiveWindow();
+    if (!owner) owner = mainWindow();
+    const std::u16string title = caption.empty() ? appTitle() : caption;
+    MessageBoxW(owner, wstr(text), wstr(title), flags);
+}
+
+void Win32Platform::beep() { MessageBeep(MB_OK); }
+
+forms::Colour Win32Platform::sysColour(int n) {
+    if (n < 0 || n >= forms::kSysColourCount) return 0;
+    return static_cast<forms::Colour>(GetSysColor(n) & 0x00FFFFFF);
+}
+
+std::pair<int, int> Win32Platform::screenSizeTwips() {
+    HDC dc = GetDC(nullptr);
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return {MulDiv(GetSystemMetrics(SM_CXSCREEN), 1440, dpiX > 0 ? dpiX : 96),
+            MulDiv(GetSystemMetrics(SM_CYSCREEN), 1440, dpiY > 0 ? dpiY : 96)};
+}
+
+std::string Win32Platform::programFolder() {
+    if (!folder_.empty()) return folder_;
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return ".";
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return ".";
+    // A drive's root keeps its separator ("C:\").
+    if (slash == 2 && path[1] == L':') return utf8(path.substr(0, 3));
+    return utf8(path.substr(0, slash));
+}
+
+void Win32Platform::doEvents() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (preTranslate(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Win32Platform::formLoaded(forms::Form& form) {
+    HWND owner = nullptr;
+    if (!main_) {
+        main_ = &form;
+    } else {
+        FormWin* o = window(form.owner ? *form.owner : *main_);
+        owner = o ? o->hwnd() : nullptr;
+    }
+    windows_[&form] = std::make_unique<FormWin>(form, owner, *this);
+}
+
+void Win32Platform::formUnloaded(forms::Form& form) {
+    auto it = windows_.find(&form);
+    if (it != windows_.end()) {
+        // The unload may run inside one of the window's own messages: the window goes
+        // now, the object once the outermost message has returned.
+        std::unique_ptr<FormWin> w = std::move(it->second);
+        windows_.erase(it);
+        w->detach();
+        graveyard_.push_back(std::move(w));
+    }
+    if (&form == main_) {
+        main_ = nullptr;
+        quit_ = true;
+        PostQuitMessage(0);
+    }
+}
+
+void Win32Platform::runModal(forms::Form& form) {
+    FormWin* w = window(form);
+    if (!w || !form.isVisible()) return;
+    // The other windows take no input meanwhile.
+    std::vector<HWND> disabled;
+    for (auto& [f, other] : windows_)
+        if (other.get() != w && other->hwnd() && IsWindowEnabled(other->hwnd())) {
+            EnableWindow(other->hwnd(), FALSE);
+            disabled.push_back(other->hwnd());
+        }
+    MSG msg;
+    while (form.loaded() && form.isVisible()) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 1);
+            break;
+        }
+        if (preTranslate(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    for (HWND h : disabled)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    if (main_)
+        if (FormWin* m = window(*main_)) SetActiveWindow(m->hwnd());
+}
+
+FormWin* Win32Platform::window(const forms::Form& form) const {
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void Win32Platform::sysColoursChanged() {
+    for (auto& [f, w] : windows_) w->repaintAll();
+}
+
+bool Win32Platform::preTranslate(MSG& msg) {
+    // Alt with a letter: a button's access key presses it (the dialog manager finds it);
+    // any other goes on to the menu bar.
+    if (msg.message == WM_SYSCHAR) {
+        HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+        for (auto& [f, w] : windows_)
+            if (w->hwnd() == top) return IsDialogMessageW(top, &msg) != 0;
+        return false;
+    }
+    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE && msg.wParam != VK_TAB) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    // The form whose window holds the key's target.
+    HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+    FormWin* fw = nullptr;
+    for (auto& [f, w] : windows_)
+        if (w->hwnd() == top) fw = w.get();
+    if (!fw || !fw->form()) return false;
+    if (msg.wParam == VK_TAB) return IsDialogMessageW(top, &msg) != 0;
+    const forms::Control* target = fw->modelOf(msg.hwnd);
+    const bool inTextBox = target && target->kind() == forms::Control::Kind::TextBox;
+    if (msg.wParam == VK_RETURN) {
+        // A text box types Enter itself when no default button takes it.
+        if (inTextBox && !fw->hasDefaultButton()) return false;
+        fw->form()->userEnter();
+        return true;
+    }
+    if (inTextBox && !fw->hasCancelButton()) return false;
+    fw->form()->userEscape();
+    return true;
+}
+
+int Win32Platform::run() {
+    MSG msg;
+    int status = 0;
+    while (!quit_ || main_) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            status = got == 0 ? static_cast<int>(msg.wParam) : 1;
+            break;
+        }
+        if (preTranslate(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        graveyard_.clear();
+    }
+    graveyard_.clear();
+    return status;
+}
+
+}  // namespace win32

@@ -1,0 +1,64 @@
+// Win32Platform: the forms layer's platform services on Windows, over plain Win32 and
+// GDI. The clipboard is Windows' own (Unicode text), the message box and the beep are
+// MessageBoxW and MessageBeep, the system colours are GetSysColor's, and the program
+// folder is the executable's. It owns the windows: each loaded form gets a FormWin,
+// unloading the first (main) form ends the message loop, and a modal run is a nested
+// message loop that lasts while the form is shown.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/platform.h"
+
+namespace win32 {
+
+class FormWin;
+
+class Win32Platform : public forms::Platform {
+public:
+    // The program folder is the executable's folder.
+    Win32Platform();
+    // For tests: a program folder of the caller's choice (UTF-8).
+    explicit Win32Platform(std::string programFolder);
+    ~Win32Platform() override;
+
+    void clipboardClear() override;
+    void clipboardSetText(const std::u16string& text) override;
+    bool clipboardHasText() override;
+    std::u16string clipboardText() override;
+    void messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) override;
+    void beep() override;
+    forms::Colour sysColour(int n) override;
+    std::pair<int, int> screenSizeTwips() override;
+    std::string programFolder() override;
+    void doEvents() override;
+    void formLoaded(forms::Form& form) override;
+    void formUnloaded(forms::Form& form) override;
+    void runModal(forms::Form& form) override;
+
+    // The message loop of the program; returns the exit code once the main form is gone.
+    int run();
+
+    FormWin* window(const forms::Form& form) const;
+    // The desktop's colour scheme changed: everything that shows a colour repaints.
+    void sysColoursChanged();
+
+    // Keys the forms layer gives a meaning of its own (Enter, Esc, Tab); true when the
+    // message was taken.
+    bool preTranslate(MSG& msg);
+
+private:
+    HWND mainWindow() const;
+    std::map<const forms::Form*, std::unique_ptr<FormWin>> windows_;
+    std::vector<std::unique_ptr<FormWin>> graveyard_;  // unloaded, deleted from the loop
+    const forms::Form* main_ = nullptr;
+    bool quit_ = false;
+    std::string folder_;
+};
+
+}  // namespace win32

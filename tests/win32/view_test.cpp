@@ -1,0 +1,244 @@
+// The Win32 view over the whole program, through its real windows: what the program
+// writes shows in the window without firing its events again, and what reaches a window
+// as the system's own messages (a key typed, a press on a bar, a pick in the list, the
+// close box) reaches the model as the user's input. Also the platform services:
+// the clipboard as Unicode text and the real system colours.
+#include <gtest/gtest.h>
+
+#include "app/frmColor.h"
+#include "forms/text.h"
+//
+#include <windows.h>
+
+#include "support/headless_program.h"
+#include "win32/formwin.h"
+#include "win32/win32platform.h"
+
+namespace {
+
+class Win32ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = testing_support::makeTempFolder();
+        plat = std::make_unique<win32::Win32Platform>(folder.string());
+        forms::setPlatform(plat.get());
+        f = std::make_unique<frmColor>();
+        f->load();
+        plat->doEvents();
+    }
+    void TearDown() override {
+        if (f && f->loaded()) f->unload();
+        f.reset();
+        plat.reset();
+        forms::setPlatform(nullptr);
+        testing_support::removeFolder(folder);
+    }
+    HWND hwnd(const forms::Control& c) const { return plat->window(*f)->hwndOf(&c); }
+    std::u16string shown(const forms::Control& c) const { return win32::windowText(hwnd(c)); }
+
+    std::filesystem::path folder;
+    std::unique_ptr<win32::Win32Platform> plat;
+    std::unique_ptr<frmColor> f;
+};
+
+TEST_F(Win32ViewTest, TheMainWindowIsShownWithItsClientAreaAsDesigned) {
+    win32::FormWin* w = plat->window(*f);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(IsWindowVisible(w->hwnd()));
+    RECT r;
+    GetClientRect(w->hwnd(), &r);
+    EXPECT_EQ(r.right, w->px(f->clientWidth));
+    EXPECT_EQ(r.bottom, w->px(f->clientHeight));
+    EXPECT_NE(GetMenu(w->hwnd()), nullptr);
+    EXPECT_EQ(shown(f->cmdEnd), u"終了(&Q)");
+}
+
+TEST_F(Win32ViewTest, AProgramWriteShowsAtOnceAndRunsChangeOnlyOnce) {
+    int changes = 0;
+    const auto change = f->txtCol[0].onChange;
+    f->txtCol[0].onChange = [&] {
+        ++changes;
+        change();
+    };
+    f->txtCol[0].setText(u"128");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(shown(f->txtCol[0]), u"128");
+    plat->doEvents();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(f->CopyText[0], u"RGB(128,0,0)");
+}
+
+TEST_F(Win32ViewTest, KeysTypedIntoABoxGoThroughItsKeyPressAndEditTheModel) {
+    HWND box = hwnd(f->txtCol[1]);
+    SetFocus(box);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"6x4")) SendMessageW(box, WM_CHAR, c, 1);
+    plat->doEvents();
+    // The channel box's key-press handler drops the letter.
+    EXPECT_EQ(f->txtCol[1].text(), u"64");
+    EXPECT_EQ(shown(f->txtCol[1]), u"64");
+    SendMessageW(box, WM_CHAR, 8, 1);  // Backspace
+    EXPECT_EQ(f->txtCol[1].text(), u"6");
+    EXPECT_EQ(shown(f->txtCol[1]), u"6");
+}
+
+TEST_F(Win32ViewTest, APressOnABarSetsTheChannelFromThePixelUnderIt) {
+    HWND bar = hwnd(f->lblCol[2]);
+    const int x = plat->window(*f)->px(100 * 15);
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 20, 5));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(x + 20, 5));
+    EXPECT_EQ(f->txtCol[2].text(), u"120");
+    EXPECT_EQ(shown(f->txtCol[2]), u"120");
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Win32ViewTest, APickInTheListReachesTheModelAsTheUsersSelection) {
+    HWND list = hwnd(f->cmbSys);
+    SendMessageW(list, CB_SETCURSEL, 6, 0);  // the window's background
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(f->cmbSys.listIndex(), 6);
+    const COLORREF c = GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(f->txtCol[0].text(), forms::u16(std::to_string(GetRValue(c))));
+    EXPECT_EQ(f->txtCol[2].text(), forms::u16(std::to_string(GetBValue(c))));
+    // And a program selection shows in the window.
+    f->cmbSys.setListIndex(0);
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
+}
+
+// A right press on a channel box reaches its MouseDown after the box's own handling
+// (the handler notes the value before the box's menu can paste into it).
+TEST_F(Win32ViewTest, APressOnABoxReachesItsMouseDown) {
+    f->txtCol[0].setText(u"42");
+    f->OldCol = -1;
+    SendMessageW(hwnd(f->txtCol[0]), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(f->OldCol, 42);
+}
+
+TEST_F(Win32ViewTest, MinimiseAndRestoreReachTheModel) {
+    HWND main = plat->window(*f)->hwnd();
+    ShowWindow(main, SW_MINIMIZE);
+    plat->doEvents();
+    EXPECT_EQ(f->state(), forms::Form::State::Minimized);
+    ShowWindow(main, SW_RESTORE);
+    plat->doEvents();
+    EXPECT_EQ(f->state(), forms::Form::State::Normal);
+}
+
+TEST_F(Win32ViewTest, MenusShowTheModelsItemsAndCheckMarksWhenOpened) {
+    HWND main = plat->window(*f)->hwnd();
+    HMENU bar = GetMenu(main);
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    HMENU fav = GetSubMenu(bar, 2);
+    const auto open = [&](HMENU m) { SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m), 2); };
+    open(fav);
+    const int before = GetMenuItemCount(GetSubMenu(fav, 1));  // お気に入りの選択
+    f->mnuFavSelList.load(f->mnuFavSelList.size());
+    f->mnuFavSelList[f->mnuFavSelList.size() - 1].setCaption(u"RGB(1,2,3)");
+    open(fav);
+    HMENU sel = GetSubMenu(fav, 1);
+    ASSERT_EQ(GetMenuItemCount(sel), before + 1);
+    wchar_t caption[64] = {};
+    GetMenuStringW(sel, static_cast<UINT>(before), caption, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(caption), L"RGB(1,2,3)");
+    // A check mark set by the program shows the next time the menu opens.
+    HMENU vis = GetSubMenu(bar, 1);
+    f->mnuVisPal.setChecked(true);
+    open(vis);
+    EXPECT_TRUE(GetMenuState(vis, 0, MF_BYPOSITION) & MF_CHECKED);
+    f->mnuVisPal.setChecked(false);
+    open(vis);
+    EXPECT_FALSE(GetMenuState(vis, 0, MF_BYPOSITION) & MF_CHECKED);
+}
+
+// Moved to a monitor of another DPI: the layout keeps its twips.
+TEST_F(Win32ViewTest, ANewDpiPlacesAndSizesEverythingAgain) {
+    HWND main = plat->window(*f)->hwnd();
+    RECT suggested;
+    GetWindowRect(main, &suggested);
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(plat->window(*f)->dpi(), 144);
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, MulDiv(f->clientWidth, 144, 1440));
+    EXPECT_EQ(client.bottom, MulDiv(f->clientHeight, 144, 1440));
+    RECT box;
+    GetWindowRect(hwnd(f->txtCol[0]), &box);
+    EXPECT_EQ(box.right - box.left, MulDiv(f->txtCol[0].rect().width, 144, 1440));
+    // The bars still give one step a pixel of the design: 100 pixels at 96 dpi is 150 here.
+    SendMessageW(hwnd(f->lblCol[0]), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 5));
+    SendMessageW(hwnd(f->lblCol[0]), WM_LBUTTONUP, 0, MAKELPARAM(150, 5));
+    EXPECT_EQ(f->txtCol[0].text(), u"100");
+}
+
+TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
+    plat->clipboardSetText(u"色 #102030");
+    EXPECT_TRUE(plat->clipboardHasText());
+    EXPECT_EQ(plat->clipboardText(), u"色 #102030");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(CountClipboardFormats() > 0, true);
+    EXPECT_NE(GetClipboardData(CF_UNICODETEXT), nullptr);
+    CloseClipboard();
+    plat->clipboardClear();
+    EXPECT_FALSE(plat->clipboardHasText());
+    EXPECT_EQ(plat->clipboardText(), u"");
+}
+
+TEST_F(Win32ViewTest, SystemColoursAreTheDesktopsOwn) {
+    for (int n = 0; n < forms::kSysColourCount; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(plat->sysColour(n), static_cast<forms::Colour>(GetSysColor(n)));
+        EXPECT_EQ(forms::resolveColour(static_cast<forms::Colour>(0x80000000u | static_cast<unsigned>(n))),
+                  static_cast<forms::Colour>(GetSysColor(n)));
+    }
+}
+
+// A new colour scheme: the windows repaint, and what shows a system colour (the form
+// and the frames show the button face) takes its new value.
+TEST_F(Win32ViewTest, ANewColourSchemeRepaintsWhatShowsASystemColour) {
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const auto pixelAt = [](HWND h, int x, int y) {
+        HDC dc = GetDC(h);
+        const COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(h, dc);
+        return c;
+    };
+    HWND frame = hwnd(f->fraCol);
+    const COLORREF before = GetSysColor(COLOR_BTNFACE);
+    ASSERT_EQ(pixelAt(main, 1, 100), before);
+    const int index = COLOR_BTNFACE;
+    const COLORREF scheme = RGB(192, 128, 64);
+    ASSERT_TRUE(SetSysColors(1, &index, &scheme));
+    plat->doEvents();
+    EXPECT_EQ(plat->sysColour(COLOR_BTNFACE), static_cast<forms::Colour>(scheme));
+    EXPECT_EQ(pixelAt(main, 1, 100), scheme);
+    EXPECT_EQ(pixelAt(frame, 3, 80), scheme);
+    SetSysColors(1, &index, &before);
+    plat->doEvents();
+}
+
+// A button on the form itself (not in a frame) reports its click to the form's window.
+TEST_F(Win32ViewTest, AButtonOnTheFormItselfIsPressed) {
+    SendMessageW(hwnd(f->cmdEnd), BM_CLICK, 0, 0);
+    EXPECT_FALSE(f->loaded()) << "終了(&Q) did not end the program";
+}
+
+TEST_F(Win32ViewTest, AButtonsAccessKeyPressesIt) {
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    SetFocus(hwnd(f->txtCol[0]));
+    PostMessageW(hwnd(f->txtCol[0]), WM_SYSCHAR, L'q', 1 << 29);
+    plat->doEvents();
+    EXPECT_FALSE(f->loaded()) << "Alt+Q did not press 終了(&Q)";
+}
+
+TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
+    HWND main = plat->window(*f)->hwnd();
+    SendMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(f->loaded());
+    EXPECT_FALSE(IsWindow(main));
+}
+
+}  // namespace
