@@ -64,7 +64,13 @@ void ControlView::changed(forms::Prop what) {
             apply(what);
             break;
         case forms::Prop::Focus:
-            if (control_->hasFocus()) widget_.setFocus(Qt::OtherFocusReason);
+            if (control_->hasFocus()) {
+                // The focus given to a control of another window takes that window
+                // with it: the next keys go where the model says the focus is.
+                QWidget* top = widget_.window();
+                if (top->isVisible() && !top->isMinimized() && !top->isActiveWindow()) top->activateWindow();
+                widget_.setFocus(Qt::OtherFocusReason);
+            }
             break;
         default:
             apply(what);

@@ -258,4 +258,19 @@ TEST_F(FormsTest, MinimiseAndRestoreRaiseResize) {
                                                         forms::Form::State::Normal}));
 }
 
+// A window manager iconifies a hidden tool window with its owner; that is no user's
+// minimise, and the window must show again in the normal state.
+TEST_F(FormsTest, AHiddenFormIsNotMinimisedByTheUser) {
+    int resizes = 0;
+    form.onResize = [&] { ++resizes; };
+    form.load();
+    form.userMinimize();
+    EXPECT_EQ(form.state(), forms::Form::State::Normal);
+    EXPECT_EQ(resizes, 0);
+    form.show();
+    form.hide();
+    form.userMinimize();
+    EXPECT_EQ(form.state(), forms::Form::State::Normal);
+}
+
 }  // namespace

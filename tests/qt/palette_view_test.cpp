@@ -103,3 +103,24 @@ TEST_F(PaletteView, MinimisingTheMainWindowHidesThePaletteAndRestoringShowsIt) {
     EXPECT_EQ(f->state(), forms::Form::State::Normal);
     EXPECT_TRUE(p->isVisible());
 }
+
+// The window manager iconifies the palette with its owner, and that notice reaches the
+// palette's window after the model has hidden it: it must not count as the user's
+// minimise, and the palette comes back in the normal state without pulling the main
+// window down again.
+TEST_F(PaletteView, TheWindowManagersIconifyOfTheHiddenPaletteIsNoUserMinimise) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        win->showMinimized();
+        ASSERT_FALSE(p->isVisible());
+        p->setWindowState(p->windowState() | Qt::WindowMinimized);  // what the window manager did
+        EXPECT_EQ(f->pal().state(), forms::Form::State::Normal);
+        win->showNormal();
+        EXPECT_EQ(f->state(), forms::Form::State::Normal);
+        EXPECT_FALSE(win->isMinimized());
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_FALSE(p->isMinimized());
+    }
+}
