@@ -261,7 +261,8 @@ private:
 
 class PictureView final : public MouseTarget<QWidget> {
 public:
-    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win) : MouseTarget(p, parent, win), pic_(p) {
+    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win)
+        : MouseTarget(p, parent, win), pic_(p) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
         setMouseTracking(true);
@@ -330,7 +331,6 @@ private:
         }
         dirtyRegion_ = false;
     }
-
 
     forms::PictureBox& pic_;
     QImage image_;

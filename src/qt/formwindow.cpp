@@ -3,11 +3,11 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "qt/adapters.h"
 #include "qt/convert.h"
