@@ -68,7 +68,9 @@ void ControlView::changed(forms::Prop what) {
                 // The focus given to a control of another window takes that window
                 // with it: the next keys go where the model says the focus is.
                 QWidget* top = widget_.window();
-                if (top->isVisible() && !top->isMinimized() && !top->isActiveWindow()) top->activateWindow();
+                // Asked for even when Qt still counts it active: the window manager may
+                // have activated the pressed window already, its notice not yet read.
+                if (top->isVisible() && !top->isMinimized()) top->activateWindow();
                 widget_.setFocus(Qt::OtherFocusReason);
             }
             break;
