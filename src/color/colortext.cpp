@@ -142,8 +142,8 @@ double TextToReal(std::u16string_view s) {
     // A decimal beyond the range of double reads as infinity of its sign, so comparing a
     // huge number with a limit still works (a channel box holding a thousand digits is
     // simply over 255). A whole part of 310 or more significant digits is at least 1e309.
-    const double huge = n.negative ? -std::numeric_limits<double>::infinity()
-                                   : std::numeric_limits<double>::infinity();
+    const double huge =
+        n.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     if (n.whole.size() > std::numeric_limits<double>::max_exponent10 + 1) return huge;
 
     std::string ascii;
@@ -196,6 +196,18 @@ std::u16string DecText(double v) {
     char buf[400];
     const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return asciiToU16(std::string_view(buf, static_cast<size_t>(result.ptr - buf)));
+}
+
+bool ChannelBoxTakes(std::u16string_view t) {
+    if (t.empty()) return true;
+    if (!isDigit(t[0])) return false;
+    try {
+        static_cast<void>(TextToReal(t));
+    } catch (const forms::Failure&) {
+        return false;
+    }
+    if (t.size() == 2 && t[0] == u'0') return isDigit(t[1]);
+    return true;
 }
 
 double RoundWhole(double v) {
