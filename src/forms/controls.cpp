@@ -173,8 +173,7 @@ int16_t TextBox::userType(char16_t c) {
     } else if (code < 32 && !(multiLine && (code == 13 || code == 9))) {
         return code;  // control codes edit nothing here
     } else {
-        std::u16string ins =
-            code == 13 ? std::u16string(u"\r\n") : std::u16string(1, static_cast<char16_t>(code));
+        std::u16string ins = code == 13 ? std::u16string(u"\r\n") : std::u16string(1, static_cast<char16_t>(code));
         t.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), ins);
         caret = selStart_ + static_cast<int>(ins.size());
         if (maxLength > 0 && static_cast<int>(t.size()) > maxLength) {

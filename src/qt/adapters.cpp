@@ -263,8 +263,7 @@ private:
 
 class PictureView final : public MouseTarget<QWidget> {
 public:
-    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win)
-        : MouseTarget(p, parent, win), pic_(p) {
+    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win) : MouseTarget(p, parent, win), pic_(p) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
         setMouseTracking(true);
@@ -326,6 +325,7 @@ private:
         if (img.width() < width())
             p.fillRect(img.width(), 0, width() - img.width(), height(), qcolour(pic_.backColor()));
         if (img.height() < height())
+
             p.fillRect(0, img.height(), width(), height() - img.height(), qcolour(pic_.backColor()));
         if (pic_.border) {
             p.setPen(palette().color(QPalette::Dark));

@@ -371,6 +371,7 @@ TEST_F(Clipboard, HugeAndStrangeTextsAreSafe) {
         expectConsistent();
         EXPECT_LE(plat.messages.size(), 1u);
         plat.messages.clear();
+
     }
     // Leading zeros and spaces do not hide the value.
     paste(u"&H" + std::u16string(kMegabyte, u'0') + u"FF");
