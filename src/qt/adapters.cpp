@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <functional>
 
+#include "qt/activate.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 
@@ -67,10 +68,9 @@ void ControlView::changed(forms::Prop what) {
             if (control_->hasFocus()) {
                 // The focus given to a control of another window takes that window
                 // with it: the next keys go where the model says the focus is.
-                QWidget* top = widget_.window();
                 // Asked for even when Qt still counts it active: the window manager may
                 // have activated the pressed window already, its notice not yet read.
-                if (top->isVisible() && !top->isMinimized()) top->activateWindow();
+                activateTopLevel(widget_.window());
                 widget_.setFocus(Qt::OtherFocusReason);
             }
             break;
