@@ -265,7 +265,7 @@ class PictureView final : public MouseTarget<QWidget> {
 public:
     PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win) : MouseTarget(p, parent, win), pic_(p) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(p.tabStop ? Qt::StrongFocus : Qt::NoFocus);
         setMouseTracking(true);
     }
 

@@ -124,3 +124,20 @@ TEST_F(PaletteView, TheWindowManagersIconifyOfTheHiddenPaletteIsNoUserMinimise) 
         EXPECT_FALSE(p->isMinimized());
     }
 }
+
+// The palette's tab order: the field and the bar take the focus, the labels never.
+TEST_F(PaletteView, TheFieldAndTheBarAreInTheTabOrder) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    QStringList order;
+    QWidget* w = p->client();
+    for (int i = 0; i < 100 && (w = w->nextInFocusChain()) != p->client();)
+        if (w->window() == p && (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty() && ++i)
+            order << w->objectName();
+    EXPECT_EQ(order, (QStringList{"picPal", "picBar", "optChk(0)", "optChk(1)", "optChk(2)", "chkRefresh",
+                                  "cmdHide"}));
+    // A press on the field gives it the focus.
+    QTest::mousePress(widget("picPal", p), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(widget("picPal", p), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(f->pal().focused(), &f->pal().picPal);
+}
