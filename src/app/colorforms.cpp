@@ -4,9 +4,11 @@
 #include "color/colortext.h"
 
 void frmColor::GetPic(int32_t colour) {
+    // A negative colour gives negative channels, which no box can hold: it fails before
+    // the first box is written, so the colour shown stays whole, and the caller's trap
+    // reports it.
+    if (colour < 0) forms::fail(forms::Failure::Kind::InvalidCall, "a negative colour has no channels");
     const PackedChannels c = SplitPacked(colour);
-    // A negative colour gives negative channels, which the boxes refuse: the write of
-    // the first such channel fails and the caller's trap reports it.
     txtCol[0].setText(DecText(static_cast<int64_t>(c.red)));
     txtCol[1].setText(DecText(static_cast<int64_t>(c.green)));
     txtCol[2].setText(DecText(static_cast<int64_t>(c.blue)));

@@ -5,6 +5,7 @@
 
 #include "app/frmColor.h"
 #include "app/texts.h"
+#include "color/colortext.h"
 #include "favorites/frmDel.h"
 #include "palette/frmPal.h"
 
@@ -27,11 +28,10 @@ const char16_t* const kSysEntries[] = {
     u"ツールヒント",
 };
 
-// A channel box holds decimal digits only (or nothing, which its change handler turns
-// into "0"): blanks, signs and letters are refused.
-bool isDecimalDigits(const std::u16string& t) {
-    return std::all_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
+// A channel box takes a number that begins with a digit, or nothing (which its change
+// handler turns into "0"): blanks, signs and letters in front, and non-numbers, are
+// refused.
+bool channelBoxTakes(const std::u16string& t) { return ChannelBoxTakes(t); }
 
 }  // namespace
 
@@ -117,7 +117,7 @@ void frmColor::createControls() {
         box.setFont(kPGothic9);
         box.setBackColor(static_cast<forms::Colour>(0x80000005));
         box.setForeColor(static_cast<forms::Colour>(0x80000008));
-        box.accepts = isDecimalDigits;
+        box.accepts = channelBoxTakes;
     }
 
     cmbSys.create(*this, &fraCol, "cmbSys", {120, 1320, 3855, 315});

@@ -199,6 +199,18 @@ std::u16string DecText(double v) {
     return asciiToU16(std::string_view(buf, static_cast<size_t>(result.ptr - buf)));
 }
 
+bool ChannelBoxTakes(std::u16string_view t) {
+    if (t.empty()) return true;
+    if (!isDigit(t[0])) return false;
+    try {
+        static_cast<void>(TextToReal(t));
+    } catch (const forms::Failure&) {
+        return false;
+    }
+    if (t.size() == 2 && t[0] == u'0') return isDigit(t[1]);
+    return true;
+}
+
 double RoundWhole(double v) {
     if (!std::isfinite(v)) return v;
     double r = std::round(v);  // halves away from zero

@@ -54,6 +54,13 @@ std::u16string DecText(int64_t n);
 // to the same double, with '.' as decimal sign ("2.5").
 std::u16string DecText(double v);
 
+// Whether a channel box takes `t` as its text: the empty text (its change handler makes
+// it "0"), or a number TextToReal reads that begins with a digit ("12", "2.5", "10 ",
+// "300.7"). Refused: a first character that is no digit (a blank, a sign, a letter) and
+// a text that is no number. A two-character text led by 0 becomes its last character,
+// so "0." and "0 " are refused as that character would be.
+bool ChannelBoxTakes(std::u16string_view t);
+
 // The whole number nearest to `v`, a value exactly halfway going to the even neighbour
 // (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), whatever the floating-point rounding mode.
 double RoundWhole(double v);

@@ -32,10 +32,6 @@ bool looksLikeRgb(std::u16string_view v) {
     return true;
 }
 
-bool allDigits(std::u16string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
 }  // namespace
 
 void frmColor::LoadFavorites() {
@@ -103,7 +99,8 @@ void frmColor::mnuFavSelList_Click(int16_t index) {
     bool fits = true;
     try {
         const auto parts = SplitRgbParts(caption);
-        fits = std::all_of(parts.begin(), parts.end(), [](const std::u16string& p) { return allDigits(p); });
+        fits = std::all_of(parts.begin(), parts.end(),
+                           [](const std::u16string& p) { return ChannelBoxTakes(p); });
     } catch (const forms::Failure&) {
         fits = false;
     }

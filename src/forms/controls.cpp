@@ -541,7 +541,9 @@ void Form::setState(State s) {
 }
 
 void Form::userMinimize() {
-    if (!takesInput(this)) return;
+    // A hidden window is minimised by nobody: a window manager that iconifies it with
+    // its owner tells no user action.
+    if (!takesInput(this) || !visible_) return;
     setState(State::Minimized);
 }
 

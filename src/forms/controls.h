@@ -243,6 +243,9 @@ public:
 
     Scale scale = Scale::Twips;
     bool border = false;
+    // Takes the keyboard focus in the tab order (and by a click on it); set before the
+    // view is made.
+    bool tabStop = false;
 
     // The persistent image: as many pixels as the control is large (15 twips each).
     Surface& image() { return image_; }

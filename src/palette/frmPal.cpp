@@ -68,12 +68,14 @@ frmPal::frmPal(frmColor& main) : Main(main) {
     picPal.create(*this, nullptr, "picPal", {113, 360, 1905, 1905});
     picPal.scale = forms::PictureBox::Scale::Pixels;
     picPal.border = false;
+    picPal.tabStop = true;
     picPal.setForeColor(static_cast<forms::Colour>(0x80000008));
     picPal.setBackColor(static_cast<forms::Colour>(0x80000005));
 
     picBar.create(*this, nullptr, "picBar", {98, 2400, 1950, 255});
     picBar.scale = forms::PictureBox::Scale::Twips;
     picBar.border = false;
+    picBar.tabStop = true;
     picBar.setForeColor(kBarLook[0].fore);
     picBar.setBackColor(kBarLook[0].back);
 

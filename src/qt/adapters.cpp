@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <functional>
 
+#include "qt/activate.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 
@@ -65,7 +66,14 @@ void ControlView::changed(forms::Prop what) {
             apply(what);
             break;
         case forms::Prop::Focus:
-            if (control_->hasFocus()) widget_.setFocus(Qt::OtherFocusReason);
+            if (control_->hasFocus()) {
+                // The focus given to a control of another window takes that window
+                // with it: the next keys go where the model says the focus is.
+                // Asked for even when Qt still counts it active: the window manager may
+                // have activated the pressed window already, its notice not yet read.
+                activateTopLevel(widget_.window());
+                widget_.setFocus(Qt::OtherFocusReason);
+            }
             break;
         default:
             apply(what);
@@ -358,7 +366,7 @@ class PictureView final : public MouseTarget<QWidget> {
 public:
     PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win) : MouseTarget(p, parent, win), pic_(p) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(p.tabStop ? Qt::StrongFocus : Qt::NoFocus);
         setMouseTracking(true);
     }
 
@@ -418,6 +426,7 @@ private:
         if (img.width() < width())
             p.fillRect(img.width(), 0, width() - img.width(), height(), qcolour(pic_.backColor()));
         if (img.height() < height())
+
             p.fillRect(0, img.height(), width(), height() - img.height(), qcolour(pic_.backColor()));
         if (pic_.border) {
             p.setPen(palette().color(QPalette::Dark));
@@ -425,7 +434,6 @@ private:
         }
         dirtyRegion_ = false;
     }
-
 
     forms::PictureBox& pic_;
     QImage image_;

@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "qt/adapters.h"
 #include "qt/convert.h"
@@ -26,6 +28,16 @@ Qt::WindowFlags flagsFor(const forms::Form& f, bool hasParent) {
     if (f.minButton) flags |= Qt::WindowMinimizeButtonHint;
     return flags;
 }
+
+// Whether this desktop puts frames around top-level windows that Qt can report. On X11
+// a window manager frames a window some time after it is mapped; until then the outer
+// and inner rectangles are the same, and that is no frame at all.
+bool framedDesktop() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// How long a shown window waits for its frame before it stops asking: a desktop without
+// a window manager never gives one.
+constexpr int kFramePolls = 40;
+constexpr int kFramePollMs = 25;
 
 // The classic forms' own back colour, button face.
 constexpr forms::Colour kFormBack = static_cast<forms::Colour>(0x8000000F);
@@ -183,6 +195,12 @@ void FormWindow::applyVisible() {
     if (form_->isVisible()) {
         if (!isVisible()) {
             setWindowModality(form_->isModal() ? Qt::ApplicationModal : Qt::NonModal);
+            // A window comes up in the state the model gives it, whatever the window
+            // manager did to it while it was hidden (it iconifies a tool window with
+            // its owner).
+            if (form_->state() == forms::Form::State::Normal && (windowState() & Qt::WindowMinimized))
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+            framePolls_ = kFramePolls;
             applyPosition();
             show();
             if (form_ && form_->isModal()) activateWindow();
@@ -195,9 +213,23 @@ void FormWindow::applyVisible() {
 }
 
 void FormWindow::reportPlace() {
-    if (!form_ || !isVisible() || isMinimized()) return;
+    if (!form_ || !isVisible() || isMinimized() || !form_->isVisible()) return;
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
+    // Not framed yet: the inner rectangle is no outer place, and reporting it would put
+    // the window one frame lower at its next showing. Ask again shortly; the frame
+    // comes with the window manager's _NET_FRAME_EXTENTS, without an event of Qt's.
+    if (outer == inner && framedDesktop()) {
+        if (framePolls_ > 0 && !framePollPending_) {
+            --framePolls_;
+            framePollPending_ = true;
+            QTimer::singleShot(kFramePollMs, this, [this] {
+                framePollPending_ = false;
+                reportPlace();
+            });
+        }
+        return;
+    }
     platform_.noteFrame(inner.x() - outer.x(), inner.y() - outer.y());
     form_->viewPlaced({twips(outer.x()), twips(outer.y()), twips(outer.width()), twips(outer.height())});
 }
@@ -214,6 +246,9 @@ void FormWindow::changeEvent(QEvent* e) {
     // come without any move of the window.
     if (e->type() == QEvent::ActivationChange) reportPlace();
     if (e->type() != QEvent::WindowStateChange || !form_ || applying_) return;
+    // A window the model has hidden is iconified or restored only by the window manager
+    // (with its owner); that is no user's doing.
+    if (!form_->isVisible()) return;
     if (isMinimized() && form_->state() != forms::Form::State::Minimized)
         form_->userMinimize();
     else if (!isMinimized() && form_->state() == forms::Form::State::Minimized)

@@ -69,6 +69,8 @@ private:
     std::unique_ptr<MenuBarView> menus_;
     QPointer<QEventLoop> modalLoop_;
     bool applying_ = false;
+    int framePolls_ = 0;  // checks left for the window manager's frame after a show
+    bool framePollPending_ = false;
 };
 
 }  // namespace view

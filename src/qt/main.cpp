@@ -7,6 +7,7 @@
 #include "app/frmColor.h"
 #include "qt/cli.h"
 #include "qt/qtplatform.h"
+#include "qt/session_end.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     forms::setPlatform(&platform);
     frmColor frm;
     frm.load();
+    view::SessionEnd sessionEnd(frm);  // signals and the session manager close the program properly
     const int status = frm.loaded() ? QApplication::exec() : 0;
     forms::setPlatform(nullptr);
     return status;

@@ -2,6 +2,9 @@
 // shut-down and release what start-up created.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "support/app_fixture.h"
 
 namespace {
@@ -41,7 +44,18 @@ TEST_F(AppFixture, StartsInTheDocumentedState) {
 
 class QuitPaths : public AppFixture, public ::testing::WithParamInterface<const char*> {};
 
+std::string fileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 TEST_P(QuitPaths, EndTheProgramThroughTheSameShutDown) {
+    // A favourite added, and the palette open when the program ends.
+    f->mnuFavAdd.userClick();
+    f->mnuVisPal.userClick();
+    ASSERT_TRUE(pal().isVisible());
     const int handlesBefore = forms::gdi::liveHandles();
     const std::string path = GetParam();
     if (path == "quit button")
@@ -57,8 +71,82 @@ TEST_P(QuitPaths, EndTheProgramThroughTheSameShutDown) {
     EXPECT_EQ(forms::gdi::liveHandles(), handlesBefore - 2);
     EXPECT_EQ(forms::GetPixel(f->hDestDC, 0, 0), -1);
     EXPECT_TRUE(plat.messages.empty());
+    // The favourite was saved on the way out.
+    EXPECT_NE(fileText(folder / "velmora.ini").find("No.1=RGB(0,0,0)"), std::string::npos);
+
+    // The next start has the favourite, and the palette hidden and unchecked.
+    stop();
+    start();
+    EXPECT_EQ(f->Kaz, 1);
+    EXPECT_FALSE(pal().isVisible());
+    EXPECT_FALSE(f->mnuVisPal.checked());
 }
 
 INSTANTIATE_TEST_SUITE_P(All, QuitPaths, ::testing::Values("quit button", "quit menu item", "close box"));
+
+// A platform whose services fail where a test asks, to show the traps of start-up and
+// shut-down.
+class FailingPlatform : public forms::HeadlessPlatform {
+public:
+    bool failEvents = false;                    // letting pending events run fails
+    const forms::Form* failUnloadOf = nullptr;  // destroying this form's window fails
+
+    void doEvents() override {
+        HeadlessPlatform::doEvents();
+        if (failEvents) forms::fail(forms::Failure::Kind::InvalidCall, "events failed");
+    }
+    void formUnloaded(forms::Form& form) override {
+        if (&form == failUnloadOf) forms::fail(forms::Failure::Kind::InvalidCall, "unload failed");
+    }
+};
+
+class Traps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = testing_support::makeTempFolder();
+        plat.folder = folder.string();
+        forms::setPlatform(&plat);
+    }
+    void TearDown() override {
+        if (f && f->loaded()) f->unload();
+        f.reset();
+        forms::setPlatform(nullptr);
+        testing_support::removeFolder(folder);
+    }
+    FailingPlatform plat;
+    std::filesystem::path folder;
+    std::unique_ptr<frmColor> f;
+};
+
+// A failure in start-up ends it there, quietly: the window stands, the later steps
+// are not run, and the program can still be closed.
+TEST_F(Traps, AFailingStartUpStepEndsStartUpQuietly) {
+    plat.failEvents = true;
+    f = std::make_unique<frmColor>();
+    EXPECT_NO_THROW(f->load());
+    EXPECT_TRUE(f->loaded());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->pal().loaded());  // the step after the failing one
+    EXPECT_EQ(f->cmbSys.listIndex(), -1);
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_EQ(plat.beeps, 0);
+    f->cmdEnd.userClick();
+    EXPECT_FALSE(f->loaded());
+}
+
+// A failing shut-down step is skipped and the next ones run: the dialog is unloaded
+// after the palette's unload failed, and the main window closes.
+TEST_F(Traps, AFailingShutDownStepIsSkippedAndTheNextRuns) {
+    f = std::make_unique<frmColor>();
+    f->load();
+    f->mnuFavAdd.userClick();
+    plat.failUnloadOf = &f->pal();
+    f->cmdEnd.userClick();
+    EXPECT_FALSE(f->pal().loaded());
+    EXPECT_FALSE(f->del().loaded());
+    EXPECT_FALSE(f->loaded());
+    EXPECT_EQ(plat.beeps, 0);
+    EXPECT_NE(fileText(folder / "velmora.ini").find("No.1=RGB(0,0,0)"), std::string::npos);
+}
 
 }  // namespace

@@ -190,7 +190,10 @@ TEST_F(UpdateCycle, TheTargetOptionChoosesLettersOrBackground) {
 
 TEST_F(UpdateCycle, ProgramWritesOfNonDecimalTextsAreRefused) {
     f->txtCol[0].setText(u"40");
-    for (const char16_t* bad : {u" 2", u"-1", u"+1", u"a", u"1.5", u"１"}) {
+    // A first character that is no digit, or no number at all; "0." and "0 " would
+    // leave their last character, which is neither.
+    for (const char16_t* bad :
+         {u" 2", u"-1", u"+1", u"a", u"１", u".5", u"1a", u"1.5.", u"1,5", u"0.", u"0 "}) {
         SCOPED_TRACE(forms::toUtf8(bad));
         EXPECT_THROW(f->txtCol[0].setText(bad), forms::Failure);
         EXPECT_EQ(text(0), u"40");
@@ -203,6 +206,46 @@ TEST_F(UpdateCycle, ProgramWritesOfNonDecimalTextsAreRefused) {
     f->GetPic(0x01000000);
     EXPECT_EQ(text(1), u"255");
     expectViewsShow(*f, 0, 255, 0);
+}
+
+// A number that begins with a digit is taken as the cycle's steps say: over 255 the box
+// becomes "255", otherwise the value is the text rounded halves to even and the text
+// stays as written.
+TEST_F(UpdateCycle, NumbersThatBeginWithADigitAreTaken) {
+    const struct {
+        const char16_t* text;
+        const char16_t* box;  // the box's text afterwards
+        int value;
+    } rows[] = {
+        {u"2.5", u"2.5", 2},  {u"3.5", u"3.5", 4}, {u"1.5", u"1.5", 2},     {u"254.5", u"254.5", 254},
+        {u"10 ", u"10 ", 10}, {u"7.", u"7.", 7},   {u"300.7", u"255", 255}, {u"255.2", u"255", 255},
+        {u"0.4", u"0.4", 0},  {u"00", u"0", 0},    {u"&H1", nullptr, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(forms::toUtf8(row.text));
+        f->txtCol[1].setText(u"40");
+        if (!row.box) {
+            EXPECT_THROW(f->txtCol[1].setText(row.text), forms::Failure);
+            EXPECT_EQ(text(1), u"40");
+            continue;
+        }
+        f->txtCol[1].setText(row.text);
+        EXPECT_EQ(text(1), row.box);
+        expectViewsShow(*f, f->Col[0], row.value, f->Col[2]);
+        EXPECT_EQ(f->lblCol[1].toolTip(), Hex2(static_cast<int16_t>(row.value)));
+    }
+}
+
+// A negative colour has no channels a box can hold: GetPic fails before the first box
+// is written, so the colour stays whole.
+TEST_F(UpdateCycle, GetPicOfANegativeColourChangesNoBox) {
+    f->GetPic(PackColor(10, 20, 30));
+    for (int32_t colour : {int32_t{-1}, static_cast<int32_t>(0xFF000000u), static_cast<int32_t>(0x80000000u),
+                           static_cast<int32_t>(0x800000FFu)}) {
+        SCOPED_TRACE(colour);
+        EXPECT_THROW(f->GetPic(colour), forms::Failure);
+        expectViewsShow(*f, 10, 20, 30);
+    }
 }
 
 }  // namespace

@@ -254,8 +254,24 @@ TEST_F(FormsTest, MinimiseAndRestoreRaiseResize) {
     form.userMinimize();
     form.userRestore();
     form.userRestore();  // no change
-    EXPECT_EQ(states, (std::vector<forms::Form::State>{forms::Form::State::Normal, forms::Form::State::Minimized,
-                                                        forms::Form::State::Normal}));
+    EXPECT_EQ(states,
+              (std::vector<forms::Form::State>{forms::Form::State::Normal, forms::Form::State::Minimized,
+                                               forms::Form::State::Normal}));
+}
+
+// A window manager iconifies a hidden tool window with its owner; that is no user's
+// minimise, and the window must show again in the normal state.
+TEST_F(FormsTest, AHiddenFormIsNotMinimisedByTheUser) {
+    int resizes = 0;
+    form.onResize = [&] { ++resizes; };
+    form.load();
+    form.userMinimize();
+    EXPECT_EQ(form.state(), forms::Form::State::Normal);
+    EXPECT_EQ(resizes, 0);
+    form.show();
+    form.hide();
+    form.userMinimize();
+    EXPECT_EQ(form.state(), forms::Form::State::Normal);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Copying to and pasting from the clipboard, on the whole program without a display.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <random>
 #include <string>
@@ -48,10 +49,11 @@ protected:
         f->cmdPaste.userClick();
     }
 
-    void expectColour(Rgb c) {
-        EXPECT_EQ(text(0), DecText(static_cast<int64_t>(c.r)));
-        EXPECT_EQ(text(1), DecText(static_cast<int64_t>(c.g)));
-        EXPECT_EQ(text(2), DecText(static_cast<int64_t>(c.b)));
+    // `boxes`: the channel boxes' texts, when they are not the plain decimals of `c`.
+    void expectColour(Rgb c, const std::array<const char16_t*, 3>& boxes = {}) {
+        EXPECT_EQ(text(0), boxes[0] ? boxes[0] : DecText(static_cast<int64_t>(c.r)));
+        EXPECT_EQ(text(1), boxes[1] ? boxes[1] : DecText(static_cast<int64_t>(c.g)));
+        EXPECT_EQ(text(2), boxes[2] ? boxes[2] : DecText(static_cast<int64_t>(c.b)));
         EXPECT_EQ(copy(0), RgbForm(c.r, c.g, c.b));
         EXPECT_EQ(copy(2), HtmlForm(c.r, c.g, c.b));
     }
@@ -62,7 +64,7 @@ protected:
         for (size_t k = 0; k < 3; ++k) {
             const std::u16string& t = f->txtCol[k].text();
             ASSERT_FALSE(t.empty());
-            for (char16_t c : t) ASSERT_TRUE(c >= u'0' && c <= u'9') << show(t);
+            ASSERT_TRUE(ChannelBoxTakes(t)) << show(t);
             ASSERT_LE(TextToReal(t), 255.0);
             ASSERT_EQ(TextToInt(t), f->Col[k]);
         }
@@ -76,11 +78,12 @@ protected:
 };
 
 struct PasteRow {
-    std::optional<std::u16string> clip;  // nullopt: a picture, no text
-    bool message;                        // the one message box is shown
-    Rgb rgb;                             // channels afterwards
-    int entry;                           // list entry afterwards
-    std::u16string hexCopy;              // the &H copy text afterwards; empty: the plain &H form
+    std::optional<std::u16string> clip;      // nullopt: a picture, no text
+    bool message;                            // the one message box is shown
+    Rgb rgb;                                 // channels afterwards
+    int entry;                               // list entry afterwards
+    std::u16string hexCopy;                  // the &H copy text afterwards; empty: the plain &H form
+    std::array<const char16_t*, 3> boxes{};  // the boxes' texts, where not the decimals of rgb
 };
 
 TEST_F(Clipboard, PasteTable) {
@@ -91,6 +94,13 @@ TEST_F(Clipboard, PasteTable) {
         {u"rgb(1,2,3)", false, {1, 2, 3}, 0, u""},
         {u"RGB(10,20,30", false, {10, 20, 3}, 0, u""},
         {u"RGB(1,2)", false, {1, 2, 0}, 0, u""},
+        // Each part a number that begins with a digit: over 255 is 255, otherwise
+        // rounded halves to even, and the box keeps the text.
+        {u"RGB(2.5,3.5,0)", false, {2, 4, 0}, 0, u"", {u"2.5", u"3.5", nullptr}},
+        {u"RGB(1.5,2,3)", false, {2, 2, 3}, 0, u"", {u"1.5", nullptr, nullptr}},
+        {u"RGB(11 ,21 ,31)", false, {11, 21, 31}, 0, u"", {u"11 ", u"21 ", nullptr}},
+        {u"RGB(300.7,0,0)", false, {255, 0, 0}, 0, u""},
+        {u"RGB(0136,7,8)", false, {136, 7, 8}, 0, u"", {u"0136", nullptr, nullptr}},
         // Blanks and letters reach the boxes, which refuse them; a box already written
         // keeps its new value.
         {u"RGB(1, 2, 3)", true, {1, 20, 30}, 0, u""},
@@ -107,6 +117,8 @@ TEST_F(Clipboard, PasteTable) {
         {u"16777215", false, {255, 255, 255}, 0, u""},
         {u"&HFF", false, {255, 0, 0}, 0, u""},
         {u"&HFFFFFFFF", true, start, 0, u""},
+        // A negative colour changes no channel before it is refused.
+        {u"&HFF000000", true, start, 0, u""},
         {u"-1", true, start, 0, u""},
         {u"12abc", true, start, 0, u""},
         {u"99999999999", true, start, 0, u""},
@@ -116,22 +128,38 @@ TEST_F(Clipboard, PasteTable) {
         {u"&H80000005", false, {255, 255, 255}, 6, u"&H80000005"},
         {u"&H80000019", true, start, 0, u""},
         {u"&H80FF00", false, {0, 255, 128}, 1, u"&H80000000"},
-        // The 16-colour table, by the number at characters 9 and 10.
-        {u"QBColor(12)", false, {255, 0, 0}, 0, u""},
-        {u"qbcolor(7)", false, {192, 192, 192}, 0, u""},
-        {u"QBColor(1)", false, {0, 0, 128}, 0, u""},
+        // The 16-colour table, by the number at characters 9 and 10: every entry.
         {u"QBColor(0)", false, {0, 0, 0}, 0, u""},
+        {u"QBColor(1)", false, {0, 0, 128}, 0, u""},
+        {u"QBColor(2)", false, {0, 128, 0}, 0, u""},
+        {u"QBColor(3)", false, {0, 128, 128}, 0, u""},
+        {u"QBColor(4)", false, {128, 0, 0}, 0, u""},
+        {u"QBColor(5)", false, {128, 0, 128}, 0, u""},
+        {u"QBColor(6)", false, {128, 128, 0}, 0, u""},
+        {u"qbcolor(7)", false, {192, 192, 192}, 0, u""},
+        {u"QBColor(8)", false, {128, 128, 128}, 0, u""},
+        {u"QBColor(9)", false, {0, 0, 255}, 0, u""},
+        {u"QBColor(10)", false, {0, 255, 0}, 0, u""},
+        {u"QBColor(11)", false, {0, 255, 255}, 0, u""},
+        {u"QBColor(12)", false, {255, 0, 0}, 0, u""},
+        {u"QBColor(13)", false, {255, 0, 255}, 0, u""},
+        {u"QBColor(14)", false, {255, 255, 0}, 0, u""},
         {u"QBColor(15)", false, {255, 255, 255}, 0, u""},
         {u"QBColor(16)", true, start, 0, u""},
         {u"QBColor(-1)", true, start, 0, u""},
         {u"QBColor(123)", false, {255, 0, 0}, 0, u""},
         {u"QBColor(", true, start, 0, u""},
         {u"Q", true, start, 0, u""},
-        // Colour words, in any case.
+        // Colour words, in any case: every word.
+        {u"vbBlack", false, {0, 0, 0}, 0, u""},
+        {u"vbBlue", false, {0, 0, 255}, 0, u""},
+        {u"vbGreen", false, {0, 255, 0}, 0, u""},
+        {u"vbCyan", false, {0, 255, 255}, 0, u""},
         {u"vbRed", false, {255, 0, 0}, 0, u""},
         {u"VBRED", false, {255, 0, 0}, 0, u""},
         {u"vbMagenta", false, {255, 0, 255}, 0, u""},
-        {u"vbBlack", false, {0, 0, 0}, 0, u""},
+        {u"vbYellow", false, {255, 255, 0}, 0, u""},
+        {u"vbwhite", false, {255, 255, 255}, 0, u""},
         {u"vbOrange", true, start, 0, u""},
         {u"vbRed2", true, start, 0, u""},
         // The HTML form: exactly seven characters once the spaces are gone.
@@ -175,7 +203,7 @@ TEST_F(Clipboard, PasteTable) {
             EXPECT_TRUE(plat.messages.empty());
         }
         EXPECT_EQ(plat.beeps, beeps);
-        expectColour(row.rgb);
+        expectColour(row.rgb, row.boxes);
         EXPECT_EQ(f->cmbSys.listIndex(), row.entry);
         EXPECT_EQ(copy(1), row.hexCopy.empty() ? HexForm(row.rgb.r, row.rgb.g, row.rgb.b) : row.hexCopy);
         EXPECT_EQ(f->SysMode, row.entry != 0);
@@ -343,6 +371,7 @@ TEST_F(Clipboard, HugeAndStrangeTextsAreSafe) {
         expectConsistent();
         EXPECT_LE(plat.messages.size(), 1u);
         plat.messages.clear();
+
     }
     // Leading zeros and spaces do not hide the value.
     paste(u"&H" + std::u16string(kMegabyte, u'0') + u"FF");
@@ -370,7 +399,6 @@ TEST_F(Clipboard, ShortRandomTextsKeepTheColourConsistent) {
         if (HasFailure()) break;
     }
 }
-
 
 TEST_F(Clipboard, OpenPaletteWithSyncOffFollowsWholeColourPastesOnly) {
     CountingView field;

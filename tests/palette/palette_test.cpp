@@ -320,6 +320,47 @@ TEST_F(PaletteTest, SyncDecidesWhetherTypingReachesTheOpenPalette) {
     EXPECT_EQ(pal().chkRefresh.value(), 0);
 }
 
+// Green or blue fixed: a change of that channel's box reaches the palette under sync
+// on, and a change of the others does not.
+TEST_F(PaletteTest, AFixedGreenOrBlueFollowsItsBox) {
+    for (int k : {1, 2}) {
+        SCOPED_TRACE(k);
+        open();
+        pal().optChk[static_cast<size_t>(k)].userClick();
+        if (pal().chkRefresh.value() == 0) pal().chkRefresh.userClick();
+        resetCounts();
+        setBox(k, u"90");
+        EXPECT_EQ(field.repaints, 1);
+        EXPECT_EQ(pal().Kosa, 90);
+        EXPECT_EQ(barColumns(), 45);
+        EXPECT_EQ(fieldAt(0, 0), k == 1 ? rgb(0, 90, 0) : rgb(0, 0, 90));
+        setBox(k == 1 ? 2 : 1, u"7");
+        setBox(0, u"8");
+        EXPECT_EQ(field.repaints, 1);
+        EXPECT_EQ(pal().Kosa, 90);
+    }
+}
+
+// A whole-colour change renders once: through the fixed channel's box under sync on
+// (its own refresh in mode 0 then returns at once), through mode 0 under sync off.
+// Returning the list to entry 0 changes no colour and, under sync off, renders nothing.
+TEST_F(PaletteTest, WholeColourChangesRenderOnce) {
+    open();
+    for (int sync : {1, 0}) {
+        SCOPED_TRACE(sync);
+        if (pal().chkRefresh.value() != sync) pal().chkRefresh.userClick();
+        resetCounts();
+        plat.clipText = sync ? u"#102030" : u"#405060";
+        f->cmdPaste.userClick();
+        EXPECT_EQ(field.repaints, 1);
+        EXPECT_EQ(pal().Kosa, sync ? 16 : 64);
+        f->cmbSys.setListIndex(5);
+        resetCounts();
+        f->cmbSys.setListIndex(0);
+        EXPECT_EQ(field.repaints, sync);
+    }
+}
+
 // ---- the bar ----
 
 TEST_F(PaletteTest, BarWidthFollowsKosa) {

@@ -103,3 +103,41 @@ TEST_F(PaletteView, MinimisingTheMainWindowHidesThePaletteAndRestoringShowsIt) {
     EXPECT_EQ(f->state(), forms::Form::State::Normal);
     EXPECT_TRUE(p->isVisible());
 }
+
+// The window manager iconifies the palette with its owner, and that notice reaches the
+// palette's window after the model has hidden it: it must not count as the user's
+// minimise, and the palette comes back in the normal state without pulling the main
+// window down again.
+TEST_F(PaletteView, TheWindowManagersIconifyOfTheHiddenPaletteIsNoUserMinimise) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        win->showMinimized();
+        ASSERT_FALSE(p->isVisible());
+        p->setWindowState(p->windowState() | Qt::WindowMinimized);  // what the window manager did
+        EXPECT_EQ(f->pal().state(), forms::Form::State::Normal);
+        win->showNormal();
+        EXPECT_EQ(f->state(), forms::Form::State::Normal);
+        EXPECT_FALSE(win->isMinimized());
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_FALSE(p->isMinimized());
+    }
+}
+
+// The palette's tab order: the field and the bar take the focus, the labels never.
+TEST_F(PaletteView, TheFieldAndTheBarAreInTheTabOrder) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    QStringList order;
+    QWidget* w = p->client();
+    for (int i = 0; i < 100 && (w = w->nextInFocusChain()) != p->client();)
+        if (w->window() == p && (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty() && ++i)
+            order << w->objectName();
+    EXPECT_EQ(order, (QStringList{"picPal", "picBar", "optChk(0)", "optChk(1)", "optChk(2)", "chkRefresh",
+                                  "cmdHide"}));
+    // A press on the field gives it the focus.
+    QTest::mousePress(widget("picPal", p), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(widget("picPal", p), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(f->pal().focused(), &f->pal().picPal);
+}

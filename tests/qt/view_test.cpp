@@ -109,6 +109,12 @@ TEST_F(MainWindowView, TheBoxsOwnEditingReportsTheNewText) {
     QTest::keyClick(green, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(green->text(), "9");
     EXPECT_EQ(f->txtCol[1].text(), u"9");
+    // A number that begins with a digit is taken, rounded halves to even.
+    QGuiApplication::clipboard()->setText("1.5");
+    green->selectAll();
+    QTest::keyClick(green, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(green->text(), "1.5");
+    EXPECT_EQ(copyLabel(0), "RGB(0,2,0)");
 }
 
 TEST_F(MainWindowView, TheClientAreaAndControlsHaveTheDesignedPixelGeometry) {

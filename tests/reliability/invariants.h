@@ -35,16 +35,14 @@ inline std::string hex(int32_t v) {
     return s;
 }
 
-// The value of a text made only of decimal digits (leading zeros allowed: a pasted
-// RGB(0136,0,0) leaves "0136" in the box), at most 1000; -1 for any other text.
+// The channel value a settled box text stands for: a number that begins with a digit
+// (leading zeros, a fraction or trailing blanks allowed: a pasted RGB(0136,2.5,7 ,0)
+// leaves "0136", "2.5" and "7 "), rounded halves to even; more than 255 counts as 1000;
+// -1 for a text no box takes, and for the empty text, which no box keeps.
 inline int decimalValue(std::u16string_view t) {
-    if (t.empty()) return -1;
-    int v = 0;
-    for (char16_t c : t) {
-        if (c < u'0' || c > u'9') return -1;
-        v = std::min(1000, v * 10 + (c - u'0'));
-    }
-    return v;
+    if (t.empty() || !ChannelBoxTakes(t)) return -1;
+    if (TextToReal(t) > 255) return 1000;
+    return TextToInt(t);
 }
 
 // The favourites as the menus hold them: the captions of mnuFavSelList(1..Kaz).

@@ -54,16 +54,14 @@ Rgb tableColour(int n) {
     return {hue & 4 ? v : 0, hue & 2 ? v : 0, hue & 1 ? v : 0};
 }
 
-bool allDigits(std::u16string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
-// The channel value a box text ends as after its change handler: empty is 0, more
-// than 255 is 255.
-int settled(std::u16string_view digits) {
-    int v = 0;
-    for (char16_t c : digits) v = std::min(1000, v * 10 + (c - u'0'));
-    return std::min(v, 255);
+// The channel value a text a box takes ends as after its change handler: empty is 0,
+// more than 255 is 255, "0" and a digit is that digit, any other number is rounded
+// halves to even.
+int settled(std::u16string_view t) {
+    if (t.empty()) return 0;
+    if (TextToReal(t) > 255) return 255;
+    if (t.size() == 2 && t[0] == u'0') return t[1] - u'0';
+    return TextToInt(t);
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& p) {
@@ -299,14 +297,16 @@ void Soak::editBox() {
         const int n = pick(4, 6);
         for (int i = 0; i < n; ++i) t += static_cast<char16_t>(u'0' + pick(0, 9));
     } else {
-        static const char16_t* junk[] = {u" 1", u"-5", u"1a", u"+7", u"１", u"0x1", u"12 ", u"٣", u"1.5"};
-        t = junk[pick(0, 8)];
+        // Texts no box takes, and numbers that are not plain digits, which it does.
+        static const char16_t* junk[] = {u" 1", u"-5",  u"1a",  u"+7", u"１", u"0x1", u"12 ",
+                                         u"٣",  u"1.5", u"2.5", u"0.", u"0 ", u".5",  u"9.9"};
+        t = junk[pick(0, 13)];
     }
     const int caret = pick(0, static_cast<int>(t.size()));
     note("edit box " + std::to_string(k) + " to " + show(t));
     const Rgb before = col();
     const int list = f_->cmbSys.listIndex();
-    const bool fits = allDigits(t) && t.size() <= 3;
+    const bool fits = ChannelBoxTakes(t) && t.size() <= 3;
     if (!fits) expectedBeeps_ = 1;
     f_->txtCol[k].userEdit(t, caret);
     expectList(list, "an edit without a key-press leaves the list");

@@ -216,6 +216,9 @@ TEST_F(SampleTest, ResetRestoresTheStartStateFromAnyTarget) {
              t.optSel[0].userClick();
              t.cmbSys.userSelect(6);
          }},
+        // The reset's own return to entry 0 is what ends system-colour mode here: the
+        // target does not change, so no option click reloads the editor first.
+        {"back target, system colour", [](frmColor& t) { t.cmbSys.userSelect(16); }},
         {"back target, system colour after a swap",
          [](frmColor& t) {
              t.cmbSys.userSelect(16);
