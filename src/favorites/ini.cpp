@@ -107,19 +107,37 @@ std::u16string SectionValues::value(std::u16string_view key) const {
     return it == values.end() ? std::u16string() : it->second;
 }
 
-SectionValues ReadSection(const std::string& path, std::u16string_view section,
-                          forms::profile::SectionReader::Keep keep) {
-    const forms::profile::SectionFile file =
-        forms::profile::ReadSectionFile(path, ToFileBytes(section), std::move(keep), kBufferSize - 1);
+namespace {
+
+SectionValues fromKeys(forms::profile::FileState state,
+                       const std::vector<std::pair<std::string, std::string>>& keys) {
     SectionValues out;
-    out.state = file.state;
-    for (const auto& [name, value] : file.keys) {
+    out.state = state;
+    for (const auto& [name, value] : keys) {
         std::u16string text = FromFileBytes(value);
         // The value ends at its first NUL, as a NUL-terminated buffer would end it.
         if (const size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
         out.values.emplace(name, std::move(text));
     }
     return out;
+}
+
+}  // namespace
+
+SectionValues ReadSection(const std::string& path, std::u16string_view section,
+                          forms::profile::SectionReader::Keep keep) {
+    const forms::profile::SectionFile file =
+        forms::profile::ReadSectionFile(path, ToFileBytes(section), std::move(keep), kBufferSize - 1);
+    return fromKeys(file.state, file.keys);
+}
+
+SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view section,
+                               forms::profile::SectionReader::Keep keep, size_t piece) {
+    forms::profile::SectionReader reader(ToFileBytes(section), std::move(keep), kBufferSize - 1);
+    if (piece == 0) piece = 1;
+    for (size_t at = 0; at < bytes.size(); at += piece) reader.feed(bytes.substr(at, piece));
+    reader.finish();
+    return fromKeys(forms::profile::FileState::Read, reader.keys());
 }
 
 std::u16string IniDir() { return forms::fromUtf8(dirBytes()); }
@@ -145,8 +163,8 @@ void ReplaceIni(std::u16string_view section,
     ReplaceIni(pathBytes(), section, entries);
 }
 
-void ReplaceIni(const std::string& path, std::u16string_view section,
-                const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
+std::string IniText(std::u16string_view section,
+                    const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
     // The checks of the single-key write: nothing may carry a line end into the file or
     // read back as something else.
     for (const auto& [key, value] : entries) {
@@ -156,6 +174,19 @@ void ReplaceIni(const std::string& path, std::u16string_view section,
             k.find(u'=') != std::u16string_view::npos || k[first] == u';' || k[first] == u'[')
             forms::fail(forms::Failure::Kind::InvalidCall, "a favourite that does not fit on one line");
     }
+    std::string contents = "[" + ToFileBytes(section) + "]" + kNewline;
+    for (const auto& [key, value] : entries) {
+        contents += ToFileBytes(key);
+        contents += '=';
+        contents += ToFileBytes(value);
+        contents += kNewline;
+    }
+    return contents;
+}
+
+void ReplaceIni(const std::string& path, std::u16string_view section,
+                const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
+    const std::string contents = IniText(section, entries);
     if (entries.empty()) {
         const std::string target = forms::profile::ResolveLinks(path);
         struct stat st {};
@@ -172,13 +203,6 @@ void ReplaceIni(const std::string& path, std::u16string_view section,
         else
             forms::profile::DeleteFile(path);
         return;
-    }
-    std::string contents = "[" + ToFileBytes(section) + "]" + kNewline;
-    for (const auto& [key, value] : entries) {
-        contents += ToFileBytes(key);
-        contents += '=';
-        contents += ToFileBytes(value);
-        contents += kNewline;
     }
     forms::profile::WriteWholeFile(path, contents);
 }

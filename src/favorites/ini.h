@@ -43,6 +43,11 @@ struct SectionValues {
 SectionValues ReadSection(const std::string& path, std::u16string_view section,
                           forms::profile::SectionReader::Keep keep);
 
+// The same over a file's bytes held in memory, handed to the reader `piece` bytes at a
+// time (the result does not depend on it); the state is Read.
+SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view section,
+                               forms::profile::SectionReader::Keep keep, size_t piece = 65536);
+
 // The value of `key` in `section`: at most its first 254 bytes (a cut never splits a
 // character), up to a NUL if it holds one. Empty when the file, the section or the key
 // is missing, or the value is empty. Never fails.
@@ -59,6 +64,13 @@ void WriteIni(std::u16string_view section, std::u16string_view key, std::u16stri
 // byte as it was.
 void ReplaceIni(std::u16string_view section,
                 const std::vector<std::pair<std::u16string, std::u16string>>& entries);
+
+// The bytes of a settings file holding `section` with `entries` in order and nothing
+// else, as ReplaceIni writes them. Failure(InvalidCall) for a key or value that would
+// break the file's lines (a line end, an empty key, a key holding "=" or starting with
+// ";" or "[").
+std::string IniText(std::u16string_view section,
+                    const std::vector<std::pair<std::u16string, std::u16string>>& entries);
 
 // The same for the file at `path`. A symbolic link stays: the file it names is written,
 // and with no entries emptied rather than removed (a dangling link is left alone). A

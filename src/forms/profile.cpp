@@ -178,7 +178,8 @@ Parsed parse(std::string_view s) {
     Parsed parsed;
     Keys* current = nullptr;
     forEachLine(s, [&](size_t start, size_t end, size_t) {
-        const Line line = classify(s.substr(start, end - start));
+        // As the streaming reader does: a line's bytes beyond its limit are passed over.
+        const Line line = classify(s.substr(start, std::min(end - start, SectionReader::kMaxLineBytes)));
         if (line.kind == Line::Kind::Section) {
             auto [it, fresh] = parsed.try_emplace(fold(line.name));
             // A repeated section adds nothing: its first occurrence is the one read.

@@ -5,7 +5,9 @@
 //
 // Reading rules: section and key names match without regard to ASCII letter case;
 // blanks around names and values are ignored; lines starting with ';' are comments; of
-// repeated sections or keys the first one counts; a UTF-8 byte order mark is skipped.
+// repeated sections or keys the first one counts; a UTF-8 byte order mark is skipped;
+// LF, CR LF and a lone CR end a line; a line's bytes beyond SectionReader::kMaxLineBytes
+// are passed over.
 //
 // Every write replaces the file in one step: the new contents go to a temporary file in
 // the same folder, which is then renamed over the old one, so a failed write (read-only
