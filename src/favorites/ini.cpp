@@ -67,16 +67,18 @@ std::string IniPathBytes() { return pathBytes(); }
 std::u16string FromFileBytes(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
+    size_t run = 0;  // start of the valid run not yet converted
     for (size_t i = 0; i < bytes.size();) {
         const size_t len = sequenceAt(bytes, i);
-        if (len == 0) {
-            out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
-            ++i;
-        } else {
-            out += forms::fromUtf8(bytes.substr(i, len));
+        if (len > 0) {
             i += len;
+            continue;
         }
+        out += forms::fromUtf8(bytes.substr(run, i - run));
+        out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
+        run = ++i;
     }
+    out += forms::fromUtf8(bytes.substr(run));
     return out;
 }
 
@@ -107,9 +109,7 @@ std::u16string SectionValues::value(std::u16string_view key) const {
     return it == values.end() ? std::u16string() : it->second;
 }
 
-namespace {
-
-SectionValues fromKeys(forms::profile::FileState state,
+SectionValues ValuesOf(forms::profile::FileState state,
                        const std::vector<std::pair<std::string, std::string>>& keys) {
     SectionValues out;
     out.state = state;
@@ -122,13 +122,11 @@ SectionValues fromKeys(forms::profile::FileState state,
     return out;
 }
 
-}  // namespace
-
 SectionValues ReadSection(const std::string& path, std::u16string_view section,
                           forms::profile::SectionReader::Keep keep) {
     const forms::profile::SectionFile file =
         forms::profile::ReadSectionFile(path, ToFileBytes(section), std::move(keep), kBufferSize - 1);
-    return fromKeys(file.state, file.keys);
+    return ValuesOf(file.state, file.keys);
 }
 
 SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view section,
@@ -137,7 +135,7 @@ SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view secti
     if (piece == 0) piece = 1;
     for (size_t at = 0; at < bytes.size(); at += piece) reader.feed(bytes.substr(at, piece));
     reader.finish();
-    return fromKeys(forms::profile::FileState::Read, reader.keys());
+    return ValuesOf(forms::profile::FileState::Read, reader.keys());
 }
 
 std::u16string IniDir() { return forms::fromUtf8(dirBytes()); }

@@ -43,6 +43,10 @@ struct SectionValues {
 SectionValues ReadSection(const std::string& path, std::u16string_view section,
                           forms::profile::SectionReader::Keep keep);
 
+// The values of keys as a SectionReader gives them, in a file of `state`.
+SectionValues ValuesOf(forms::profile::FileState state,
+                       const std::vector<std::pair<std::string, std::string>>& keys);
+
 // The same over a file's bytes held in memory, handed to the reader `piece` bytes at a
 // time (the result does not depend on it); the state is Read.
 SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view section,
