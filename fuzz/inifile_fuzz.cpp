@@ -36,6 +36,10 @@ using forms::profile::FileState;
 
 }  // namespace
 
+// Allocation stacks of two frames are enough to place a fault in this small target, and
+// recording deeper ones for its many short strings costs a good part of its speed.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=2"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const size_t piece = size_t{1} << (data[0] % 8);  // 1 to 128 bytes
@@ -70,12 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& v : trimmed)
         while (!v.empty() && (v.back() == u' ' || v.back() == u'\t')) v.pop_back();
     if (again != trimmed) broken("written and read again, the favourites differ");
-    // Saving what was read back changes nothing more: the same bytes again (or, when the
-    // read trimmed something, bytes that read back as the same list and save the same).
-    if (again == loaded) {
-        if (ini::IniText(u"Favorites", favlist::Entries(again)) != text)
-            broken("a second save of the list differs");
-    } else {
+    // When the read trimmed something, saving what it gave changes nothing more: the
+    // bytes read back as the same list and save as the same bytes.
+    if (again != loaded) {
         const std::string text2 = ini::IniText(u"Favorites", favlist::Entries(again));
         const std::vector<std::u16string> again2 =
             favlist::FavoritesIn(ini::ReadSectionBytes(text2, u"Favorites", favlist::NumberedKey));

@@ -55,6 +55,15 @@ TEST_F(FavFixture, WhateverStandsAtThePathNothingIsLostWithoutAMessage) {
          Case::Change::Add,
          true,
          [](const fs::path&, const fs::path& ini) { EXPECT_TRUE(fs::is_fifo(ini)); }},
+        {"link to a device",
+         [](const fs::path&, const fs::path& ini) { fs::create_symlink("/dev/zero", ini); },
+         {},
+         Case::Change::Add,
+         true,
+         [](const fs::path&, const fs::path& ini) {
+             EXPECT_TRUE(fs::is_symlink(ini));
+             EXPECT_EQ(fs::read_symlink(ini), "/dev/zero");
+         }},
         {"huge sparse file whose first line is a favourite",
          [](const fs::path&, const fs::path& ini) {
              files::write(ini, "[Favorites]\nNo.1=RGB(9,9,9)\n");
