@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "favorites/ini.h"
 #include "forms/headless.h"
 #include "forms/profile.h"
 #include "reliability/invariants.h"
@@ -69,7 +70,7 @@ std::vector<std::u16string> expectedFavourites(const std::string& path) {
     forms::profile::CachedReads once;
     std::vector<std::u16string> out;
     for (int n = 1; n <= 32767; ++n) {
-        std::u16string v = forms::fromUtf8(
+        std::u16string v = ini::FromFileBytes(
             forms::profile::GetPrivateProfileString("Favorites", "No." + std::to_string(n), "", 255, path));
         if (const size_t nul = v.find(u'\0'); nul != std::u16string::npos) v.resize(nul);
         if (v.empty()) break;
@@ -194,14 +195,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (lines.size() != now.size() + 1 || lines[0] != "[Favorites]") broken("the saved file's layout");
         for (size_t n = 0; n < now.size(); ++n)
             if (withoutTrailingBlanks(lines[n + 1]) !=
-                withoutTrailingBlanks("No." + std::to_string(n + 1) + "=" + forms::toUtf8(now[n])))
+                withoutTrailingBlanks("No." + std::to_string(n + 1) + "=" + ini::ToFileBytes(now[n])))
                 broken("saved line " + std::to_string(n + 1) + " is " + lines[n + 1]);
     }
 
-    // The next start reads back what was left: the same texts, except that after a save a
-    // text whose bytes were no UTF-8 came in with U+FFFD (three bytes each) and may now be
-    // cut again at 254 bytes, at a character's edge, and that blanks or a carriage return
-    // at a text's end (a value cut at a NUL right after them) are dropped by the read.
+    // The next start reads back what was left: the same texts, byte for byte, except that
+    // blanks at a text's end (a value cut at a NUL right after them) are dropped by the
+    // read.
     f = std::make_unique<frmColor>();
     f->load();
     require(reliability::stateProblems(*f), "after the second start-up");
@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.size() != now.size()) broken("the number of favourites changed across the restart");
     for (size_t n = 0; n < now.size(); ++n) {
         const std::u16string saved = changed ? withoutTrailingBlanks(now[n]) : now[n];
-        const bool fits = !changed || forms::toUtf8(saved).size() <= 254;
+        const bool fits = !changed || ini::ToFileBytes(saved).size() <= 254;
         if (fits ? again[n] != saved : saved.compare(0, again[n].size(), again[n]) != 0)
             broken("favourite " + std::to_string(n + 1) + " did not survive the restart");
     }

@@ -14,8 +14,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/controls.h"
+#include "forms/profile.h"
 
 class frmPal;
 class frmDel;
@@ -42,8 +44,8 @@ public:
     forms::CommandButton cmdEnd;
 
     // ---- menus ----
-    forms::MenuItem mnuedit, mnuEditSwap, mnuEditFore, mnuEditBack, mnuEditBar, mnuEditCls,
-        mnuEditDefault, mnuEditBar2, mnuEditEnd;
+    forms::MenuItem mnuedit, mnuEditSwap, mnuEditFore, mnuEditBack, mnuEditBar, mnuEditCls, mnuEditDefault,
+        mnuEditBar2, mnuEditEnd;
     forms::MenuItem mnuVis, mnuVisPal;
     // Additions: the current colour in further notations (a sub-menu of the first edit
     // group), and taking a colour from the screen (the view menu).
@@ -71,6 +73,11 @@ public:
     int16_t Kaz = 0;
     int16_t Lindex = 0;
     int16_t oKini = 0;
+    // What the favourites load found in the settings file: whether it could be read, and
+    // the favourites it held, so that the save never replaces a file it could not read
+    // and can tell what another copy of the program added since.
+    forms::profile::FileState favFile = forms::profile::FileState::Missing;
+    std::vector<std::u16string> favRead;
     int32_t hBMP = 0;
     int32_t hDestDC = 0;
 

@@ -3,55 +3,36 @@
 // shut-down. The arrays' captions are the only list of favourites there is.
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/frmColor.h"
 #include "color/colortext.h"
+#include "favorites/favlist.h"
 #include "favorites/frmDel.h"
 #include "favorites/ini.h"
 #include "forms/profile.h"
 
 namespace {
 
+using favlist::kMaxFavorites;
 constexpr std::u16string_view kSection = u"Favorites";
-// Kaz and the menu-item indexes are 16-bit.
-constexpr int16_t kMaxFavorites = 32767;
-
-std::u16string keyOf(int16_t n) { return u"No." + DecText(static_cast<int64_t>(n)); }
-
-// A favourite is a text whose first three characters read "RGB" in any letter case.
-bool looksLikeRgb(std::u16string_view v) {
-    if (v.size() < 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        char16_t c = v[i];
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-        if (c != u"RGB"[i]) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
 void frmColor::LoadFavorites() {
-    // One parse of the file serves every key of the load.
-    forms::profile::CachedReads once;
-    int16_t n = 1;
-    std::u16string v;
-    do {
-        v = ini::ReadIni(kSection, keyOf(n));
-        if (looksLikeRgb(v)) {
-            ++Kaz;
-            mnuFavSelList.load(Kaz);
-            mnuFavDelList.load(Kaz);
-            mnuFavSelList[Kaz].setCaption(v);
-            mnuFavDelList[Kaz].setCaption(v);
-        }
-        // Key numbers end with the 16-bit counter; Kaz cannot pass it either.
-        if (n == kMaxFavorites) break;
-        ++n;
-    } while (!v.empty());
+    const ini::SectionValues file = ini::ReadSection(ini::IniPathBytes(), kSection, favlist::NumberedKey);
+    favFile = file.state;
+    favRead = favlist::FavoritesIn(file);
+    for (const std::u16string& v : favRead) {
+        ++Kaz;
+        mnuFavSelList.load(Kaz);
+        mnuFavDelList.load(Kaz);
+        mnuFavSelList[Kaz].setCaption(v);
+        mnuFavDelList[Kaz].setCaption(v);
+    }
     if (Kaz > 0) {
         mnuFavSelList[0].setVisible(false);
         mnuFavDelList[0].setVisible(false);
@@ -60,17 +41,39 @@ void frmColor::LoadFavorites() {
 
 void frmColor::SaveFavorites() {
     if (oKini != 1) return;
-    std::vector<std::pair<std::u16string, std::u16string>> entries;
-    entries.reserve(static_cast<size_t>(Kaz));
-    for (int16_t n = 1; n <= Kaz; ++n) entries.emplace_back(keyOf(n), mnuFavSelList[n].caption());
+    const auto tell = [] {
+        forms::platform().messageBox(u"お気に入りを保存できませんでした。\n" + ini::IniPath(),
+                                     forms::platform().appTitle(), forms::Platform::Icon::Exclamation);
+    };
+    // A file whose favourites could not be read is never replaced: the save would lose
+    // them.
+    if (favFile == forms::profile::FileState::Unreadable) {
+        tell();
+        return;
+    }
+    std::vector<std::u16string> own;
+    own.reserve(static_cast<size_t>(Kaz));
+    for (int16_t n = 1; n <= Kaz; ++n) own.push_back(mnuFavSelList[n].caption());
     // The new file replaces the old one in one step, or not at all: the user never ends
     // up with fewer favourites than the file held, and is told when the save failed.
     try {
         forms::platform().makeSettingsFolder();
-        ini::ReplaceIni(kSection, entries);
+        const std::string path = ini::IniPathBytes();
+        // One save at a time among copies of the program; under the lock the file is read
+        // again, so that what another copy added since this one read it is kept.
+        forms::profile::SaveLock lock(path);
+        const ini::SectionValues now = ini::ReadSection(path, kSection, favlist::NumberedKey);
+        std::optional<std::vector<std::u16string>> list =
+            favlist::ToSave(favFile, favRead, own, now.state, favlist::FavoritesIn(now));
+        if (!list) {
+            tell();
+            return;
+        }
+        ini::ReplaceIni(path, kSection, favlist::Entries(*list));
+        favFile = forms::profile::FileState::Read;
+        favRead = std::move(*list);
     } catch (const std::exception&) {
-        forms::platform().messageBox(u"お気に入りを保存できませんでした。\n" + ini::IniPath(),
-                                     forms::platform().appTitle(), forms::Platform::Icon::Exclamation);
+        tell();
     }
 }
 

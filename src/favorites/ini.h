@@ -6,8 +6,11 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "forms/profile.h"
 
 namespace ini {
 
@@ -18,6 +21,37 @@ std::u16string IniDir();
 
 // The settings file's path: IniDir followed by "velmora.ini".
 std::u16string IniPath();
+
+// The settings file's path as the file functions take it (bytes, so that a folder name
+// that is not UTF-8 still reaches the right file). The one place that says where the
+// file lies; everything below that takes a path reads or writes just that path.
+std::string IniPathBytes();
+
+// The file's bytes as a text and back again, losing nothing: a byte that is not part of
+// valid UTF-8 travels as the code unit U+DC00 + byte (U+DC80 to U+DCFF), which turns back
+// into that byte. So a value read and written unchanged keeps its bytes.
+std::u16string FromFileBytes(std::string_view bytes);
+std::string ToFileBytes(std::u16string_view text);
+
+// One section of the settings file read in one pass: whether the file could be read,
+// and the values of the keys `keep` accepts (by folded name), each as ReadIni gives it.
+struct SectionValues {
+    forms::profile::FileState state = forms::profile::FileState::Missing;
+    std::unordered_map<std::string, std::u16string> values;
+    // The value of `key` (any letter case), empty when it is missing.
+    std::u16string value(std::u16string_view key) const;
+};
+SectionValues ReadSection(const std::string& path, std::u16string_view section,
+                          forms::profile::SectionReader::Keep keep);
+
+// The values of keys as a SectionReader gives them, in a file of `state`.
+SectionValues ValuesOf(forms::profile::FileState state,
+                       const std::vector<std::pair<std::string, std::string>>& keys);
+
+// The same over a file's bytes held in memory, handed to the reader `piece` bytes at a
+// time (the result does not depend on it); the state is Read.
+SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view section,
+                               forms::profile::SectionReader::Keep keep, size_t piece = 65536);
 
 // The value of `key` in `section`: at most its first 254 bytes (a cut never splits a
 // character), up to a NUL if it holds one. Empty when the file, the section or the key
@@ -34,6 +68,21 @@ void WriteIni(std::u16string_view section, std::u16string_view key, std::u16stri
 // is fine). Failure(FileError) when that cannot be done: the old file then stays byte for
 // byte as it was.
 void ReplaceIni(std::u16string_view section,
+                const std::vector<std::pair<std::u16string, std::u16string>>& entries);
+
+// The bytes of a settings file holding `section` with `entries` in order and nothing
+// else, as ReplaceIni writes them. Failure(InvalidCall) for a key or value that would
+// break the file's lines (a line end, an empty key, a key holding "=" or starting with
+// ";" or "[").
+std::string IniText(std::u16string_view section,
+                    const std::vector<std::pair<std::u16string, std::u16string>>& entries);
+
+// The same for the file at `path`. A symbolic link stays: the file it names is written,
+// and with no entries emptied rather than removed (a dangling link is left alone). A
+// folder that refuses removal but holds a writable file gets the file emptied instead.
+// Failure(InvalidCall), before anything is touched, for a key or value that would
+// break the file's lines.
+void ReplaceIni(const std::string& path, std::u16string_view section,
                 const std::vector<std::pair<std::u16string, std::u16string>>& entries);
 
 }  // namespace ini

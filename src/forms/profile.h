@@ -5,7 +5,9 @@
 //
 // Reading rules: section and key names match without regard to ASCII letter case;
 // blanks around names and values are ignored; lines starting with ';' are comments; of
-// repeated sections or keys the first one counts; a UTF-8 byte order mark is skipped.
+// repeated sections or keys the first one counts; a UTF-8 byte order mark is skipped;
+// LF, CR LF and a lone CR end a line; a line's bytes beyond SectionReader::kMaxLineBytes
+// are passed over.
 //
 // Every write replaces the file in one step: the new contents go to a temporary file in
 // the same folder, which is then renamed over the old one, so a failed write (read-only
@@ -14,8 +16,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace forms::profile {
 
@@ -36,8 +43,81 @@ void WritePrivateProfileString(const std::string& section, const std::string& ke
 void DeleteFile(const std::string& path);
 
 // Replaces the whole file with `contents` in one step (a new file when none exists);
-// Failure(FileError) leaves the old file untouched and no temporary file behind.
+// Failure(FileError) leaves the old file untouched and no temporary file behind. A
+// symbolic link stays: the file it names is written (created when it dangles and its
+// folder exists). When the folder refuses new files but the file itself is writable, the
+// file is rewritten in place instead, and put back as it was when that fails.
 void WriteWholeFile(const std::string& path, std::string_view contents);
+
+// Files larger than this are not read at all: they count as unreadable. Far above what
+// any settings file of the program holds (32767 favourites are about 9 MB).
+constexpr uint64_t kMaxFileBytes = 64u << 20;
+
+// How reading a file went. Unreadable covers everything that is there but could not be
+// read: no read permission (by the permission bits, whoever runs the program), not a
+// regular file (a folder, a FIFO, a device), a read error, or more than kMaxFileBytes.
+enum class FileState { Missing, Read, Unreadable };
+
+// Reads one section of an INI text as it streams past, in pieces of any size, with the
+// reading rules above: the first section of that name, the first of repeated keys, names
+// folded to lower case, values trimmed and cut to `valueMax` bytes (never inside a UTF-8
+// character). Line ends are LF, CR LF and a lone CR. Only keys whose folded name `keep`
+// accepts are held, so memory is bounded by what is kept; a line's bytes beyond
+// kMaxLineBytes are passed over.
+class SectionReader {
+public:
+    static constexpr size_t kMaxLineBytes = 4096;
+    using Keep = std::function<bool(std::string_view foldedName)>;
+
+    SectionReader(std::string_view section, Keep keep, size_t valueMax);
+    void feed(std::string_view bytes);
+    void finish();
+    // (folded name, value) in file order.
+    const std::vector<std::pair<std::string, std::string>>& keys() const { return keys_; }
+
+private:
+    void endLine();
+
+    std::string section_;
+    Keep keep_;
+    size_t valueMax_;
+    std::string line_;
+    bool first_ = true, afterCr_ = false, inSection_ = false, sectionDone_ = false;
+    std::unordered_set<std::string> seen_;
+    std::vector<std::pair<std::string, std::string>> keys_;
+};
+
+struct SectionFile {
+    FileState state = FileState::Missing;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
+// Streams the file at `path` through a SectionReader. Opening never blocks (a FIFO
+// counts as unreadable, it is not waited on); a link to a regular file is read.
+SectionFile ReadSectionFile(const std::string& path, std::string_view section, SectionReader::Keep keep,
+                            size_t valueMax);
+
+// The file that `path` names once symbolic links are followed (the last link's target
+// when it dangles); `path` itself when it is no link.
+std::string ResolveLinks(const std::string& path);
+
+// Whether a new file may be made in, or a file removed from, the folder of `path`.
+bool FolderWritable(const std::string& path);
+
+// Holds an advisory lock for a save to the file at `path` (on its folder, which the
+// atomic replacement leaves in place), so that saves of copies of the program run one
+// after another. On the way in it removes the temporary files that a save killed before
+// its end left beside that file. A folder that cannot be locked is saved unlocked.
+class SaveLock {
+public:
+    explicit SaveLock(const std::string& path);
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // While a CachedReads object lives, GetPrivateProfileString reads and parses each file
 // once and answers later calls for the same path from that parse; any write or removal

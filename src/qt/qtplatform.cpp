@@ -14,16 +14,49 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
+#include <QTimer>
 
 #include "forms/location.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
+#ifdef VELMORA_HAVE_XCB
+#include <chrono>
+#include <future>
+
+#include "qt/xclipboard.h"
+#endif
 
 // The compiled-in resources (the window icon) of this static library.
 static void initViewResources() { Q_INIT_RESOURCE(velmora); }
 
 namespace view {
 namespace {
+
+#ifdef VELMORA_HAVE_XCB
+// While a paste waits for the clipboard's owner the windows repaint but take no input:
+// presses, keys and close requests made meanwhile are dropped, not run afterwards.
+class InputEater : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+            case QEvent::Wheel:
+            case QEvent::Close:
+            case QEvent::ContextMenu:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+#endif
 
 // The program's icon at the sizes desktops ask for, drawn from its SVG.
 QIcon programIcon() {
@@ -104,12 +137,58 @@ void QtPlatform::clipboardSetText(const std::u16string& text) {
     QGuiApplication::clipboard()->setText(qstr(text));
 }
 
-bool QtPlatform::clipboardHasText() {
-    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-    return m && m->hasText();
+std::optional<std::u16string> QtPlatform::askClipboard() {
+    QClipboard* clip = QGuiApplication::clipboard();
+    askedOwner_ = false;
+#ifdef VELMORA_HAVE_XCB
+    // The toolkit's read would wait for a silent owner, twice and without repainting;
+    // on X the question goes out on a connection of its own, from a worker thread,
+    // while the window runs on. What this program owns itself is answered at once.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !clip->ownsClipboard()) {
+        auto answer = std::async(std::launch::async, [] {
+            return xclipboard::ReadText(std::chrono::milliseconds(kClipboardWaitMs));
+        });
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        InputEater eater;
+        qApp->installEventFilter(&eater);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) loop.quit();
+        });
+        poll.start(10);
+        if (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) loop.exec();
+        qApp->removeEventFilter(&eater);
+        QGuiApplication::restoreOverrideCursor();
+        const xclipboard::Answer a = answer.get();
+        askedOwner_ = true;
+        if (a.kind != xclipboard::Answer::Kind::Text) return std::nullopt;
+        return a.text;
+    }
+#endif
+    const QMimeData* m = clip->mimeData();
+    if (!m || !m->hasText()) return std::nullopt;
+    return u16str(m->text());
 }
 
-std::u16string QtPlatform::clipboardText() { return u16str(QGuiApplication::clipboard()->text()); }
+bool QtPlatform::clipboardHasText() {
+    clipAnswer_.reset();
+    const std::optional<std::u16string> text = askClipboard();
+    if (askedOwner_) {
+        // The owner's answer serves the read that follows in the same handler; it is
+        // dropped when the event loop next runs.
+        clipAnswer_ = text;
+        QTimer::singleShot(0, this, [this] { clipAnswer_.reset(); });
+    }
+    return text.has_value();
+}
+
+std::u16string QtPlatform::clipboardText() {
+    // The text that the test just before had from the owner, or a question of its own.
+    std::optional<std::u16string> text = clipAnswer_ ? *clipAnswer_ : askClipboard();
+    clipAnswer_.reset();
+    return text.value_or(std::u16string());
+}
 
 void QtPlatform::messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;

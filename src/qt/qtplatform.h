@@ -67,13 +67,23 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
+    // How long a paste waits for the clipboard's owner before it counts as no text.
+    static constexpr int kClipboardWaitMs = 1500;
+
 private:
     void init();
+    // The clipboard's plain text, or nothing; asked of its owner once. On X the window
+    // keeps repainting meanwhile, ignores input and shows the busy pointer.
+    std::optional<std::u16string> askClipboard();
 
     std::optional<std::string> folder_;
     std::map<const forms::Form*, QPointer<FormWindow>> windows_;
     const forms::Form* main_ = nullptr;
     int frameSide_ = -1, frameTop_ = -1;
+    // The answer of the plain-text test, kept for the read that follows it, so that one
+    // paste asks the owner once.
+    std::optional<std::optional<std::u16string>> clipAnswer_;
+    bool askedOwner_ = false;  // the last question went to another program's owner
 };
 
 }  // namespace view

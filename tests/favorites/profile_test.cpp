@@ -141,24 +141,33 @@ TEST_F(ProfileTest, WriteRefusesTextsThatWouldBreakTheLines) {
     EXPECT_EQ(files::read(path()), "[A]\nk=1\n");
 }
 
-// Each way a whole-file write can fail leaves the old bytes and no stray file.
+// Each way a whole-file write can fail leaves the old bytes and no stray file. (A
+// read-only folder alone does not stop a write: the file is then rewritten in place.)
 TEST_F(ProfileTest, FailedWriteLeavesTheOldFileAsItWas) {
     const std::string old = "[A]\r\nk=old\r\n";
-    enum class Fault { ReadOnlyFolder, ReadOnlyFile, FullDiskAtStart, FullDiskMidway, FullDiskAtLastByte };
+    enum class Fault {
+        ReadOnlyFolderAndFile,
+        ReadOnlyFile,
+        FullDiskAtStart,
+        FullDiskMidway,
+        FullDiskAtLastByte,
+        FullDiskInPlace
+    };
     const std::string next = "[A]\nk=new value that is longer\n";
-    for (Fault fault : {Fault::ReadOnlyFolder, Fault::ReadOnlyFile, Fault::FullDiskAtStart,
-                        Fault::FullDiskMidway, Fault::FullDiskAtLastByte}) {
+    for (Fault fault : {Fault::ReadOnlyFolderAndFile, Fault::ReadOnlyFile, Fault::FullDiskAtStart,
+                        Fault::FullDiskMidway, Fault::FullDiskAtLastByte, Fault::FullDiskInPlace}) {
         SCOPED_TRACE(static_cast<int>(fault));
         fs::permissions(folder, fs::perms::owner_all);
         std::error_code ec;
         fs::permissions(folder / "a.ini", fs::perms::owner_read | fs::perms::owner_write, ec);
         files::write(path(), old);
         std::optional<pf::WriteFault> full;
-        if (fault == Fault::ReadOnlyFolder)
+        if (fault == Fault::ReadOnlyFolderAndFile) fs::permissions(path(), fs::perms::owner_read);
+        if (fault == Fault::ReadOnlyFolderAndFile || fault == Fault::FullDiskInPlace)
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         if (fault == Fault::ReadOnlyFile) fs::permissions(path(), fs::perms::owner_read);
         if (fault == Fault::FullDiskAtStart) full.emplace(0);
-        if (fault == Fault::FullDiskMidway) full.emplace(next.size() / 2);
+        if (fault == Fault::FullDiskMidway || fault == Fault::FullDiskInPlace) full.emplace(next.size() / 2);
         if (fault == Fault::FullDiskAtLastByte) full.emplace(next.size() - 1);
 
         // A removal writes nothing, so only the read-only cases stop it.

@@ -13,15 +13,19 @@ namespace {
 
 TEST_F(FavFixture, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
     const std::string old = "[Favorites]\r\nNo.1=RGB(1,2,3)\r\nNo.2=RGB(4,5,6)\r\n[Mine]\r\nx=1\r\n";
+    // A read-only folder alone stops no save (the file is rewritten in place); with the
+    // file read-only too, or a full disk during the rewrite, it fails.
     enum class Fault {
-        ReadOnlyFolder,
+        ReadOnlyFolderAndFile,
         ReadOnlyFile,
         FullDiskMidway,
         FullDiskAtStart,
-        RemovalInReadOnlyFolder
+        RemovalInReadOnlyFolder,
+        FullDiskInReadOnlyFolder
     };
-    for (Fault fault : {Fault::ReadOnlyFolder, Fault::ReadOnlyFile, Fault::FullDiskMidway,
-                        Fault::FullDiskAtStart, Fault::RemovalInReadOnlyFolder}) {
+    for (Fault fault :
+         {Fault::ReadOnlyFolderAndFile, Fault::ReadOnlyFile, Fault::FullDiskMidway, Fault::FullDiskAtStart,
+          Fault::RemovalInReadOnlyFolder, Fault::FullDiskInReadOnlyFolder}) {
         SCOPED_TRACE(static_cast<int>(fault));
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_all, ec);
@@ -36,10 +40,13 @@ TEST_F(FavFixture, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
             f->mnuFavAdd.userClick();
         }
         std::optional<forms::profile::WriteFault> full;
-        if (fault == Fault::ReadOnlyFolder || fault == Fault::RemovalInReadOnlyFolder)
+        if (fault == Fault::ReadOnlyFolderAndFile || fault == Fault::RemovalInReadOnlyFolder ||
+            fault == Fault::FullDiskInReadOnlyFolder)
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        if (fault == Fault::ReadOnlyFile) fs::permissions(ini(), fs::perms::owner_read);
-        if (fault == Fault::FullDiskMidway) full.emplace(20);
+        if (fault == Fault::ReadOnlyFile || fault == Fault::ReadOnlyFolderAndFile ||
+            fault == Fault::RemovalInReadOnlyFolder)
+            fs::permissions(ini(), fs::perms::owner_read);
+        if (fault == Fault::FullDiskMidway || fault == Fault::FullDiskInReadOnlyFolder) full.emplace(20);
         if (fault == Fault::FullDiskAtStart) full.emplace(0);
 
         f->unload();

@@ -1,0 +1,77 @@
+#include "favorites/favlist.h"
+
+#include <algorithm>
+
+#include "color/colortext.h"
+
+namespace favlist {
+
+std::u16string KeyOf(int16_t n) { return u"No." + DecText(static_cast<int64_t>(n)); }
+
+bool LooksLikeRgb(std::u16string_view v) {
+    if (v.size() < 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        char16_t c = v[i];
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        if (c != u"RGB"[i]) return false;
+    }
+    return true;
+}
+
+bool NumberedKey(std::string_view folded) {
+    if (folded.size() < 4 || folded.size() > 8 || folded.substr(0, 3) != "no." || folded[3] == '0')
+        return false;
+    long n = 0;
+    for (const char c : folded.substr(3)) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    return n <= kMaxFavorites;
+}
+
+std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file) {
+    std::vector<std::u16string> out;
+    for (int16_t n = 1;; ++n) {
+        std::u16string v = file.value(KeyOf(n));
+        if (v.empty()) break;
+        if (LooksLikeRgb(v)) out.push_back(std::move(v));
+        // Key numbers end with the 16-bit counter; Kaz cannot pass it either.
+        if (n == kMaxFavorites) break;
+    }
+    return out;
+}
+
+std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
+                                      const std::vector<std::u16string>& before) {
+    std::vector<std::u16string> rest = before, out;
+    for (const auto& v : now) {
+        if (auto it = std::find(rest.begin(), rest.end(), v); it != rest.end())
+            rest.erase(it);
+        else
+            out.push_back(v);
+    }
+    return out;
+}
+
+std::optional<std::vector<std::u16string>> ToSave(forms::profile::FileState loadedState,
+                                                  const std::vector<std::u16string>& loaded,
+                                                  const std::vector<std::u16string>& own,
+                                                  forms::profile::FileState nowState,
+                                                  const std::vector<std::u16string>& now) {
+    using forms::profile::FileState;
+    if (loadedState == FileState::Unreadable || nowState == FileState::Unreadable) return std::nullopt;
+    std::vector<std::u16string> list = own;
+    for (auto& v : Additions(now, loaded))
+        if (list.size() < static_cast<size_t>(kMaxFavorites)) list.push_back(std::move(v));
+    return list;
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> Entries(const std::vector<std::u16string>& list) {
+    std::vector<std::pair<std::u16string, std::u16string>> entries;
+    entries.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        entries.emplace_back(KeyOf(static_cast<int16_t>(i + 1)), list[i]);
+    return entries;
+}
+
+}  // namespace favlist

@@ -1,0 +1,48 @@
+// The favourites as a list of texts, apart from the menus and the file: which keys the
+// load reads, which values it takes, and what a save writes when another copy of the
+// program changed the file in the meantime. No state, no files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "favorites/ini.h"
+
+namespace favlist {
+
+// Kaz and the menu-item indexes are 16-bit.
+constexpr int16_t kMaxFavorites = 32767;
+
+// The key of favourite n: "No." and n in decimal.
+std::u16string KeyOf(int16_t n);
+
+// A favourite is a text whose first three characters read "RGB" in any letter case.
+bool LooksLikeRgb(std::u16string_view v);
+
+// The keys the load can ask for: "no." and a number 1 to 32767 without leading zeros,
+// as the keys No.1, No.2, ... fold. Only these are kept while the file is read.
+bool NumberedKey(std::string_view folded);
+
+// The favourites of a read section by the load's rule: the values of No.1, No.2, ... up
+// to the first empty one, those that look like the RGB form.
+std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file);
+
+// What `now` holds beyond `before`, counting equal texts one by one, in `now`'s order.
+std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
+                                      const std::vector<std::u16string>& before);
+
+// What a save writes: this copy's favourites `own`, then what another copy added to the
+// file (`now`, as read again at the save) since this copy read it (`loaded`), up to the
+// limit. Nothing (no write at all) when the file could not be read, then or now.
+std::optional<std::vector<std::u16string>> ToSave(forms::profile::FileState loadedState,
+                                                  const std::vector<std::u16string>& loaded,
+                                                  const std::vector<std::u16string>& own,
+                                                  forms::profile::FileState nowState,
+                                                  const std::vector<std::u16string>& now);
+
+// The (key, value) entries of a save of `list`: No.1, No.2, ... in order.
+std::vector<std::pair<std::u16string, std::u16string>> Entries(const std::vector<std::u16string>& list);
+
+}  // namespace favlist
