@@ -5,8 +5,6 @@
 
 #include "app/frmColor.h"
 #include "app/texts.h"
-#include "favorites/frmDel.h"
-#include "palette/frmPal.h"
 
 namespace {
 
@@ -35,7 +33,7 @@ bool isDecimalDigits(const std::u16string& t) {
 
 }  // namespace
 
-frmColor::frmColor() {
+frmColor::frmColor(frmPal& pal, frmDel& del) : Pal(&pal), Del(&del) {
     setName("frmColor");
     setCaption(u"Velmora");
     clientWidth = 4725;
@@ -47,9 +45,6 @@ frmColor::frmColor() {
     font = kPGothic975;
     createControls();
     wireEvents();
-    // The other two windows exist as long as this one; start-up loads them.
-    Pal = std::make_unique<frmPal>(*this);
-    Del = std::make_unique<frmDel>(*this);
 }
 
 frmColor::~frmColor() = default;

@@ -3,7 +3,6 @@
 // view of the colour from Col; everything else writes the boxes and lets it run.
 #include "app/frmColor.h"
 #include "color/colortext.h"
-#include "palette/frmPal.h"
 
 void frmColor::txtCol_Change(int k) {
     auto& box = txtCol[static_cast<size_t>(k)];
@@ -58,10 +57,7 @@ void frmColor::txtCol_Change(int k) {
     else
         BackStr = lblCopy[1].caption();
 
-    if (Pal->optChk[static_cast<size_t>(k)].value()) {
-        int16_t mode = 1;
-        ColToPal(mode);
-    }
+    FixedChannelChanged(k);
 }
 
 void frmColor::txtCol_KeyPress(int /*k*/, int16_t& keyAscii) {

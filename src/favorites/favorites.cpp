@@ -38,6 +38,10 @@ bool allDigits(std::u16string_view s) {
 
 }  // namespace
 
+void frmColor::LoadDialog() { Del->load(); }
+
+void frmColor::UnloadDialog() { Del->unload(); }
+
 void frmColor::LoadFavorites() {
     // One parse of the file serves every key of the load.
     forms::profile::CachedReads once;

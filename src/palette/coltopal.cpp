@@ -22,6 +22,25 @@ void frmColor::ColToPal(int16_t mode) {
     pal.DrawHex();
 }
 
+void frmColor::LoadPalette() {
+    Pal->load();
+    // The memory surface the field is drawn into, compatible with the field.
+    hBMP = forms::CreateCompatibleBitmap(Pal->picPal.hDC(), 127, 127);
+    hDestDC = forms::CreateCompatibleDC(Pal->picPal.hDC());
+    forms::SelectObject(hDestDC, hBMP);
+}
+
+void frmColor::UnloadPalette() { Pal->unload(); }
+
+void frmColor::FixedChannelChanged(int k) {
+    if (Pal->optChk[static_cast<size_t>(k)].value()) {
+        int16_t mode = 1;
+        ColToPal(mode);
+    }
+}
+
+void frmColor::FixRedChannel() { Pal->optChk[0].setValue(true); }
+
 void frmColor::mnuVisPal_Click() {
     mnuVisPal.setChecked(!mnuVisPal.checked());
     if (mnuVisPal.checked()) {

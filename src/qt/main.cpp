@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/frmColor.h"
+#include "program/program.h"
 #include "qt/qtplatform.h"
 
 namespace {
@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     view::QtPlatform platform;
     forms::setPlatform(&platform);
-    frmColor frm;
-    frm.load();
-    const int status = frm.loaded() ? QApplication::exec() : 0;
+    Program program;
+    program.Color.load();
+    const int status = program.Color.loaded() ? QApplication::exec() : 0;
     forms::setPlatform(nullptr);
     return status;
 }

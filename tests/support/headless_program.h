@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/frmColor.h"
+#include "support/program_ptr.h"
 #include "forms/headless.h"
 
 namespace testing_support {
@@ -51,7 +52,7 @@ struct HeadlessProgram {
     HeadlessProgram() {
         plat.folder = folder.path().string();
         forms::setPlatform(&plat);
-        f = std::make_unique<frmColor>();
+        f = testing_support::makeProgram();
         f->load();
     }
     ~HeadlessProgram() {
@@ -64,7 +65,7 @@ struct HeadlessProgram {
 
     TempFolder folder;
     forms::HeadlessPlatform plat;
-    std::unique_ptr<frmColor> f;
+    testing_support::ProgramPtr f;
 };
 
 }  // namespace testing_support
