@@ -1,6 +1,7 @@
 // The main window's side of the palette: the refresh rule that decides which changes
 // reach the palette (ColToPal), opening and closing it from the View menu, and letting
 // it follow the main window when that is minimised and restored.
+#include "app/design.h"
 #include "app/frmColor.h"
 #include "color/colortext.h"
 #include "palette/frmPal.h"
@@ -12,7 +13,7 @@ void frmColor::ColToPal(int16_t mode) {
     frmPal& pal = *Pal;
     if (!(mode == 2 || (mnuVisPal.checked() && pal.chkRefresh.value() == mode))) return;
 
-    const size_t k = pal.optChk[0].value() ? 0 : pal.optChk[1].value() ? 1 : 2;
+    const size_t k = design::selectedChannel(pal.optChk);
     pal.Kosa = TextToLong(txtCol[k].text());
 
     pal.picBar.cls();
