@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/program_ptr.h"
 #include "app/frmColor.h"
 #include "qt/eyedropper.h"
 #include "qt/formwindow.h"
@@ -18,15 +19,15 @@
 namespace {
 
 // The program's main window on the screen, something to grab.
-struct Program {
-    Program() : plat(dir.path().toStdString()) {
+struct Shown {
+    Shown() : plat(dir.path().toStdString()) {
         forms::setPlatform(&plat);
-        f = std::make_unique<frmColor>();
+        f = testing_support::makeProgram();
         f->load();
         win = plat.window(*f);
         (void)QTest::qWaitForWindowExposed(win);
     }
-    ~Program() {
+    ~Shown() {
         if (f->loaded()) f->unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         f.reset();
@@ -36,7 +37,7 @@ struct Program {
 
     QTemporaryDir dir;
     view::QtPlatform plat;
-    std::unique_ptr<frmColor> f;
+    testing_support::ProgramPtr f;
     view::FormWindow* win = nullptr;
 };
 
@@ -48,7 +49,7 @@ void BM_MagnifyOnly(benchmark::State& state) {
 BENCHMARK(BM_MagnifyOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_GrabOnly(benchmark::State& state) {
-    Program p;
+    Shown p;
     int dx = 0;
     for (auto _ : state) {
         dx = (dx + 1) % 40;
@@ -59,7 +60,7 @@ BENCHMARK(BM_GrabOnly)->Unit(benchmark::kMicrosecond);
 
 // One pointer move during a pick: grab, enlarge, move the magnifier, paint it at once.
 void BM_PickMoveGrabAndPaint(benchmark::State& state) {
-    Program p;
+    Shown p;
     view::ScreenPicker& picker = p.plat.screenPicker();
     picker.start([](QColor) {});
     (void)QTest::qWaitForWindowExposed(picker.magnifier());

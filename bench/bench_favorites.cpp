@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/frmColor.h"
+#include "support/program_ptr.h"
 #include "forms/headless.h"
 #include "support/headless_program.h"
 
@@ -39,7 +40,7 @@ void BM_StartUp(benchmark::State& state) {
     plat.folder = folder.path.string();
     forms::setPlatform(&plat);
     for (auto _ : state) {
-        auto f = std::make_unique<frmColor>();
+        auto f = testing_support::makeProgram();
         f->load();
         if (f->Kaz != count || !f->isVisible()) state.SkipWithError("the favourites were not loaded");
         state.PauseTiming();
@@ -56,7 +57,7 @@ void BM_Save(benchmark::State& state) {
     forms::HeadlessPlatform plat;
     plat.folder = folder.path.string();
     forms::setPlatform(&plat);
-    auto f = std::make_unique<frmColor>();
+    auto f = testing_support::makeProgram();
     f->load();
     f->oKini = 1;
     for (auto _ : state) f->SaveFavorites();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/frmColor.h"
+#include "support/program_ptr.h"
 #include "forms/headless.h"
 #include "palette/frmPal.h"
 
@@ -17,7 +18,7 @@ namespace {
 // The whole program, started on the headless platform in a fresh folder.
 struct Program {
     forms::HeadlessPlatform plat;
-    std::unique_ptr<frmColor> f;
+    testing_support::ProgramPtr f;
     std::filesystem::path folder;
 
     Program() {
@@ -25,7 +26,7 @@ struct Program {
         std::filesystem::create_directories(folder);
         plat.folder = folder.string();
         forms::setPlatform(&plat);
-        f = std::make_unique<frmColor>();
+        f = testing_support::makeProgram();
         f->load();
     }
     ~Program() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/frmColor.h"
+#include "support/program_ptr.h"
 #include "palette/frmPal.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
@@ -25,7 +26,7 @@ namespace {
 struct Program {
     Program() : plat(dir.path().toStdString()) {
         forms::setPlatform(&plat);
-        f = std::make_unique<frmColor>();
+        f = testing_support::makeProgram();
         f->load();
         win = plat.window(*f);
         (void)QTest::qWaitForWindowExposed(win);
@@ -46,7 +47,7 @@ struct Program {
 
     QTemporaryDir dir;
     view::QtPlatform plat;
-    std::unique_ptr<frmColor> f;
+    testing_support::ProgramPtr f;
     view::FormWindow* win = nullptr;
 };
 
@@ -183,7 +184,7 @@ void BM_StartUpWithFavourites(benchmark::State& state) {
     for (auto _ : state) {
         view::QtPlatform plat(dir.path().toStdString());
         forms::setPlatform(&plat);
-        auto f = std::make_unique<frmColor>();
+        auto f = testing_support::makeProgram();
         f->load();
         (void)QTest::qWaitForWindowExposed(plat.window(*f));
         benchmark::DoNotOptimize(f->Kaz);

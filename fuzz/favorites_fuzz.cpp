@@ -28,6 +28,7 @@
 #include "favorites/ini.h"
 #include "forms/headless.h"
 #include "forms/profile.h"
+#include "support/program_ptr.h"
 #include "reliability/invariants.h"
 #include "support/headless_program.h"
 
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     forms::HeadlessPlatform plat;
     plat.folder = folder.path().string();
     forms::setPlatform(&plat);
-    auto f = std::make_unique<frmColor>();
+    auto f = testing_support::makeProgram();
     f->load();
 
     require(reliability::stateProblems(*f), "after start-up");
@@ -202,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The next start reads back what was left: the same texts, byte for byte, except that
     // blanks at a text's end (a value cut at a NUL right after them) are dropped by the
     // read.
-    f = std::make_unique<frmColor>();
+    f = testing_support::makeProgram();
     f->load();
     require(reliability::stateProblems(*f), "after the second start-up");
     const std::vector<std::u16string> again = reliability::favoriteCaptions(*f);

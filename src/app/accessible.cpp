@@ -1,4 +1,5 @@
-// What assistive technology says of each control of the three windows: a name in
+// What assistive technology says of each control of the main window (the palette and
+// the dialog describe their own): a name in
 // Japanese, a description where it helps, and for the controls that show the colour
 // their current value, which the view reads again whenever the control changes. Labels,
 // buttons and frames with a caption are named by it.
@@ -6,17 +7,10 @@
 
 #include "app/frmColor.h"
 #include "color/colortext.h"
-#include "favorites/frmDel.h"
-#include "palette/frmPal.h"
 
 namespace {
 
 const char16_t* const kChannel[3] = {u"赤", u"緑", u"青"};
-
-std::u16string htmlOf(forms::Colour packed) {
-    const forms::Colour c = forms::resolveColour(packed);
-    return HtmlForm(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 }  // namespace
 
@@ -48,26 +42,4 @@ void frmColor::describeControls() {
     }
     cmdPaste.accessibleName = u"クリップボードから入力";
     cmdEnd.accessibleName = u"終了";
-
-    frmPal& p = *Pal;
-    p.picPal.accessibleName = u"パレット";
-    p.picPal.accessibleDescription = u"クリックした点の色が編集されます";
-    p.picPal.accessibleValue = [&p] {
-        size_t fixed = 2;
-        if (p.optChk[0].value())
-            fixed = 0;
-        else if (p.optChk[1].value())
-            fixed = 1;
-        return p.optChk[fixed].caption() + u"、" + kChannel[fixed] + u" " + DecText(int64_t{p.Kosa});
-    };
-    p.picBar.accessibleName = u"固定チャンネルの値";
-    p.picBar.accessibleValue = [&p] { return DecText(int64_t{p.Kosa}); };
-    p.lblBar.accessibleName = u"固定チャンネルの値";
-    p.lblBar.accessibleValue = p.picBar.accessibleValue;
-    p.chkRefresh.accessibleDescription = u"本体との同期 ON/OFF";
-    p.cmdHide.accessibleDescription = u"パレットを非表示にします";
-
-    frmDel& d = *Del;
-    d.picDel.accessibleName = u"削除するお気に入りの色";
-    d.picDel.accessibleValue = [&d] { return htmlOf(d.picDel.backColor()); };
 }

@@ -7,11 +7,11 @@
 //
 // Members keep the program's own names. Everything is public: the palette window and
 // the deletion dialog reach these members directly, and so do the tests.
+// The program (src/program) creates this window with the other two.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +24,9 @@ class frmDel;
 
 class frmColor : public forms::Form {
 public:
-    frmColor();
+    // The program (src/program) creates the three windows and hands this one the other
+    // two; no window constructs another.
+    frmColor(frmPal& pal, frmDel& del);
     ~frmColor() override;
 
     // ---- controls, in creation (tab) order ----
@@ -56,8 +58,8 @@ public:
     forms::MenuArray mnuFavSelList, mnuFavDelList;
 
     // ---- the other two windows, loaded hidden at start-up ----
-    std::unique_ptr<frmPal> Pal;
-    std::unique_ptr<frmDel> Del;
+    frmPal* const Pal;
+    frmDel* const Del;
     frmPal& pal() { return *Pal; }
     frmDel& del() { return *Del; }
 
@@ -137,8 +139,14 @@ public:
     void ColToPal(int16_t mode);
     void mnuVisPal_Click();
     void Form_Resize();
+    void LoadPalette();                // start-up: the palette, and the field's memory surface
+    void UnloadPalette();              // shut-down
+    void FixedChannelChanged(int k);   // the update cycle's last step for channel k
+    void FixRedChannel();              // the reset: red becomes the fixed channel
 
     // ---- favourites (favorites/favorites.cpp) ----
+    void LoadDialog();     // start-up: the deletion dialog, hidden
+    void UnloadDialog();   // shut-down
     void LoadFavorites();  // last step of start-up
     void SaveFavorites();  // second step of shut-down
     void mnuFavAdd_Click();

@@ -3,18 +3,14 @@
 // handler.
 #include <algorithm>
 
+#include "app/design.h"
 #include "app/frmColor.h"
 #include "app/texts.h"
 #include "color/colortext.h"
-#include "favorites/frmDel.h"
-#include "palette/frmPal.h"
 
 namespace {
 
-const forms::Font kPGothic9{u"ＭＳ Ｐゴシック", 9, 128};
-const forms::Font kPGothic975{u"ＭＳ Ｐゴシック", 9.75, 128};
-const forms::Font kPGothic1125{u"ＭＳ Ｐゴシック", 11.25, 128};
-const forms::Font kGothic9{u"ＭＳ ゴシック", 9, 128};
+using namespace design;
 
 // The entries of the system colour list; entry i (1..25) is system colour i - 1.
 const char16_t* const kSysEntries[] = {
@@ -35,7 +31,7 @@ bool channelBoxTakes(const std::u16string& t) { return ChannelBoxTakes(t); }
 
 }  // namespace
 
-frmColor::frmColor() {
+frmColor::frmColor(frmPal& pal, frmDel& del) : Pal(&pal), Del(&del) {
     setName("frmColor");
     setCaption(u"Velmora");
     clientWidth = 4725;
@@ -47,9 +43,6 @@ frmColor::frmColor() {
     font = kPGothic975;
     createControls();
     wireEvents();
-    // The other two windows exist as long as this one; start-up loads them.
-    Pal = std::make_unique<frmPal>(*this);
-    Del = std::make_unique<frmDel>(*this);
     describeControls();
 }
 
@@ -81,31 +74,23 @@ void frmColor::createControls() {
     fraCol.setCaption(u"色情報");
     fraCol.setToolTip(u"グラフはマウスで操作できます");
 
-    struct BarDesign {
-        const char16_t* caption;
-        forms::Colour back, fore, fill, text;
-    };
-    const BarDesign bars[3] = {
-        {u"Red", 0x00C0C0FF, 0x008080FF, 0x000000FF, 0x00000080},
-        {u"Green", 0x00C0FFC0, 0x0000FF00, 0x0000FF00, 0x00008000},
-        {u"Blue", 0x00FFC0C0, 0x00FF8080, 0x00FF0000, 0x00800000},
-    };
     const int rowTop[3] = {240, 600, 960};
     for (int k = 0; k < 3; ++k) {
         const std::string n = "(" + std::to_string(k) + ")";
+        const BarColours& bar = kBars[static_cast<size_t>(k)];
         forms::PictureBox& pic = picCol[static_cast<size_t>(k)];
-        pic.create(*this, &fraCol, "picCol" + n, {120, rowTop[k], 3825, 255});
-        pic.setForeColor(bars[k].fore);
-        pic.setFillColor(bars[k].fill);
-        pic.setBackColor(bars[k].back);
+        pic.create(*this, &fraCol, "picCol" + n, {120, rowTop[k], kBarWidth, 255});
+        pic.setForeColor(bar.fore);
+        pic.setFillColor(bar.fill);
+        pic.setBackColor(bar.back);
         pic.setFont(kPGothic1125);
 
         forms::Label& lbl = lblCol[static_cast<size_t>(k)];
-        lbl.create(*this, &pic, "lblCol" + n, {0, 0, 3825, 255});
-        lbl.setCaption(bars[k].caption);
+        lbl.create(*this, &pic, "lblCol" + n, {0, 0, kBarWidth, 255});
+        lbl.setCaption(bar.caption);
         lbl.transparent = true;
         lbl.alignment = forms::Label::Align::Center;
-        lbl.setForeColor(bars[k].text);
+        lbl.setForeColor(bar.text);
         lbl.setFont(kPGothic1125);
         lbl.setToolTip(u"00");
     }

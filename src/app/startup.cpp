@@ -1,19 +1,14 @@
 // Start-up and shut-down of the program: the main window's Load and QueryUnload, and
 // the two quit commands.
 #include "app/frmColor.h"
-#include "favorites/frmDel.h"
-#include "palette/frmPal.h"
 
 void frmColor::Form_Load() {
     // Any failure ends start-up quietly; the window stays with what was set so far.
     try {
         show();
         forms::platform().doEvents();
-        Pal->load();
-        Del->load();
-        hBMP = forms::CreateCompatibleBitmap(Pal->picPal.hDC(), 127, 127);
-        hDestDC = forms::CreateCompatibleDC(Pal->picPal.hDC());
-        forms::SelectObject(hDestDC, hBMP);
+        LoadPalette();
+        LoadDialog();
         CopyText = {u"RGB(0,0,0)", u"&H00000000", u"#000000"};
         ForeStr = u"&H00FFFFC0";
         BackStr = u"&H00000000";
@@ -37,8 +32,8 @@ void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t /*reason*/) {
     });
     attempt([&] { forms::DeleteDC(hDestDC); });
     attempt([&] { forms::DeleteObject(hBMP); });
-    attempt([&] { Pal->unload(); });
-    attempt([&] { Del->unload(); });
+    attempt([&] { UnloadPalette(); });
+    attempt([&] { UnloadDialog(); });
 }
 
 void frmColor::cmdEnd_Click() { unload(); }

@@ -1,9 +1,9 @@
 // The update cycle (txtCol_Change) and the direct channel editing: typing, the
 // right-button check and the bars. The cycle is the one procedure that rebuilds every
 // view of the colour from Col; everything else writes the boxes and lets it run.
+#include "app/design.h"
 #include "app/frmColor.h"
 #include "color/colortext.h"
-#include "palette/frmPal.h"
 
 void frmColor::txtCol_Change(int k) {
     auto& box = txtCol[static_cast<size_t>(k)];
@@ -58,10 +58,7 @@ void frmColor::txtCol_Change(int k) {
     else
         BackStr = lblCopy[1].caption();
 
-    if (Pal->optChk[static_cast<size_t>(k)].value()) {
-        int16_t mode = 1;
-        ColToPal(mode);
-    }
+    FixedChannelChanged(k);
 }
 
 void frmColor::txtCol_KeyPress(int /*k*/, int16_t& keyAscii) {
@@ -83,12 +80,12 @@ void frmColor::txtCol_MouseUp(int k, int16_t button, int16_t, float, float) {
 
 void frmColor::BarToCol(int k, float x) {
     auto& box = txtCol[static_cast<size_t>(k)];
-    if (x > 0 && x < 3825) {
+    if (x > 0 && x < design::kBarWidth) {
         const auto q = static_cast<int64_t>(RoundWhole(x)) / 15;
         box.setText(DecText(q));
         box.refresh();
         cmbSys.setListIndex(0);
-    } else if (x >= 3825) {
+    } else if (x >= design::kBarWidth) {
         box.setText(u"255");
     } else {
         box.setText(u"0");

@@ -22,6 +22,10 @@ constexpr std::u16string_view kSection = u"Favorites";
 
 }  // namespace
 
+void frmColor::LoadDialog() { Del->load(); }
+
+void frmColor::UnloadDialog() { Del->unload(); }
+
 void frmColor::LoadFavorites() {
     const ini::SectionValues file = ini::ReadSection(ini::IniPathBytes(), kSection, favlist::NumberedKey);
     favFile = file.state;

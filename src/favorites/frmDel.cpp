@@ -4,6 +4,7 @@
 #include "favorites/frmDel.h"
 
 #include "app/frmColor.h"
+#include "color/colortext.h"
 
 frmDel::frmDel(frmColor& main) : Main(main) {
     setName("frmDel");
@@ -33,6 +34,13 @@ frmDel::frmDel(frmColor& main) : Main(main) {
     onQueryUnload = [this](int16_t& cancel, int16_t reason) { Form_QueryUnload(cancel, reason); };
     cmdOk.onClick = [this] { cmdOk_Click(); };
     cmdCancel.onClick = [this] { cmdCancel_Click(); };
+
+    // What assistive technology says of the swatch: the colour about to be deleted.
+    picDel.accessibleName = u"削除するお気に入りの色";
+    picDel.accessibleValue = [this] {
+        const forms::Colour c = forms::resolveColour(picDel.backColor());
+        return HtmlForm(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    };
 }
 
 // So that Enter or Esc right after the dialog opens cancels.

@@ -6,10 +6,7 @@
 namespace forms {
 namespace {
 
-// The form shown modally at the moment, if any: other forms take no user input.
-Form* modalForm = nullptr;
-
-bool takesInput(const Form* f) { return f && f->loaded() && f->enabled() && (!modalForm || modalForm == f); }
+bool takesInput(const Form* f) { return f && f->takesInput(); }
 
 }  // namespace
 
@@ -21,51 +18,27 @@ void Control::create(Form& form, Control* container, std::string name, Rect r) {
     setName(std::move(name));
     rect_ = r;
     form.controls_.push_back(this);
-    if (auto* pic = dynamic_cast<PictureBox*>(this)) pic->resizeImage();
+    rectChanged();
 }
 
 void Control::setRect(Rect r) {
     if (r == rect_) return;
     rect_ = r;
-    if (auto* pic = dynamic_cast<PictureBox*>(this)) pic->resizeImage();
+    rectChanged();
     notify(Prop::Geometry);
 }
 
-void Control::setVisible(bool v) {
-    if (v == visible_) return;
-    visible_ = v;
-    notify(Prop::Visible);
-}
+void Control::setVisible(bool v) { assignProp(visible_, v, Prop::Visible); }
 
-void Control::setEnabled(bool e) {
-    if (e == enabled_) return;
-    enabled_ = e;
-    notify(Prop::Enabled);
-}
+void Control::setEnabled(bool e) { assignProp(enabled_, e, Prop::Enabled); }
 
-void Control::setToolTip(std::u16string t) {
-    if (t == toolTip_) return;
-    toolTip_ = std::move(t);
-    notify(Prop::ToolTip);
-}
+void Control::setToolTip(std::u16string t) { assignProp(toolTip_, std::move(t), Prop::ToolTip); }
 
-void Control::setFont(Font f) {
-    if (f == font_) return;
-    font_ = std::move(f);
-    notify(Prop::Font);
-}
+void Control::setFont(Font f) { assignProp(font_, std::move(f), Prop::Font); }
 
-void Control::setForeColor(Colour c) {
-    if (c == foreColor_) return;
-    foreColor_ = c;
-    notify(Prop::ForeColor);
-}
+void Control::setForeColor(Colour c) { assignProp(foreColor_, c, Prop::ForeColor); }
 
-void Control::setBackColor(Colour c) {
-    if (c == backColor_) return;
-    backColor_ = c;
-    notify(Prop::BackColor);
-}
+void Control::setBackColor(Colour c) { assignProp(backColor_, c, Prop::BackColor); }
 
 void Control::setFocus() {
     bool can = canTakeFocus() && form_ && form_->loaded() && form_->isVisible() &&
@@ -100,17 +73,9 @@ void Control::userClick() {
 
 // ---- Frame, Label ----
 
-void Frame::setCaption(std::u16string c) {
-    if (c == caption_) return;
-    caption_ = std::move(c);
-    notify(Prop::Caption);
-}
+void Frame::setCaption(std::u16string c) { assignProp(caption_, std::move(c), Prop::Caption); }
 
-void Label::setCaption(std::u16string c) {
-    if (c == caption_) return;
-    caption_ = std::move(c);
-    notify(Prop::Caption);
-}
+void Label::setCaption(std::u16string c) { assignProp(caption_, std::move(c), Prop::Caption); }
 
 // ---- TextBox ----
 
@@ -180,7 +145,8 @@ int16_t TextBox::userType(char16_t c) {
     } else if (code < 32 && !(multiLine && (code == 13 || code == 9))) {
         return code;  // control codes edit nothing here
     } else {
-        std::u16string ins = code == 13 ? std::u16string(u"\r\n") : std::u16string(1, static_cast<char16_t>(code));
+        std::u16string ins =
+            code == 13 ? std::u16string(u"\r\n") : std::u16string(1, static_cast<char16_t>(code));
         t.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), ins);
         caret = selStart_ + static_cast<int>(ins.size());
         if (maxLength > 0 && static_cast<int>(t.size()) > maxLength) {
@@ -212,6 +178,8 @@ bool TextBox::userEdit(std::u16string t, int caret) {
 }
 
 // ---- PictureBox ----
+
+void PictureBox::rectChanged() { resizeImage(); }
 
 PictureBox::PictureBox() : hdc_(gdi::surfaceDC(image_)) {
     image_.onChanged = [this] { notify(Prop::Image); };
@@ -257,11 +225,7 @@ void PictureBox::drawBox(double x1, double y1, double x2, double y2, bool solid)
     notify(Prop::Image);
 }
 
-void PictureBox::setPointer(Pointer p) {
-    if (p == pointer_) return;
-    pointer_ = p;
-    notify(Prop::Pointer);
-}
+void PictureBox::setPointer(Pointer p) { assignProp(pointer_, p, Prop::Pointer); }
 
 // ---- ComboBox ----
 
@@ -286,18 +250,15 @@ void ComboBox::userSelect(int i) {
 
 // ---- OptionButton, CheckBox, CommandButton ----
 
-void OptionButton::setCaption(std::u16string c) {
-    if (c == caption_) return;
-    caption_ = std::move(c);
-    notify(Prop::Caption);
-}
+void OptionButton::setCaption(std::u16string c) { assignProp(caption_, std::move(c), Prop::Caption); }
 
 void OptionButton::setValue(bool v) {
     if (v == value_) return;
     if (v && form_) {
         for (Control* c : form_->controls()) {
-            auto* other = dynamic_cast<OptionButton*>(c);
-            if (other && other != this && other->container() == container_ && other->value_) {
+            if (c == this || c->kind() != Kind::OptionButton || c->container() != container_) continue;
+            auto* other = static_cast<OptionButton*>(c);
+            if (other->value_) {
                 other->value_ = false;
                 other->notify(Prop::Value);
             }
@@ -313,17 +274,10 @@ void OptionButton::userClick() {
     deliver([&] { setValue(true); });
 }
 
-void CheckBox::setCaption(std::u16string c) {
-    if (c == caption_) return;
-    caption_ = std::move(c);
-    notify(Prop::Caption);
-}
+void CheckBox::setCaption(std::u16string c) { assignProp(caption_, std::move(c), Prop::Caption); }
 
 void CheckBox::setValue(int v) {
-    if (v == value_) return;
-    value_ = v;
-    notify(Prop::Value);
-    if (onClick) onClick();
+    if (assignProp(value_, v, Prop::Value) && onClick) onClick();
 }
 
 void CheckBox::userClick() {
@@ -331,251 +285,6 @@ void CheckBox::userClick() {
     deliver([&] { setValue(value_ ? 0 : 1); });
 }
 
-void CommandButton::setCaption(std::u16string c) {
-    if (c == caption_) return;
-    caption_ = std::move(c);
-    notify(Prop::Caption);
-}
-
-// ---- Menus ----
-
-void MenuItem::setCaption(std::u16string c) {
-    if (c == caption_) return;
-    caption_ = std::move(c);
-    notify(Prop::Caption);
-}
-
-void MenuItem::setChecked(bool c) {
-    if (c == checked_) return;
-    checked_ = c;
-    notify(Prop::Checked);
-}
-
-void MenuItem::setVisible(bool v) {
-    if (v == visible_) return;
-    visible_ = v;
-    notify(Prop::Visible);
-}
-
-void MenuItem::setEnabled(bool e) {
-    if (e == enabled_) return;
-    enabled_ = e;
-    notify(Prop::Enabled);
-}
-
-void MenuItem::setToolTip(std::u16string t) {
-    if (t == toolTip_) return;
-    toolTip_ = std::move(t);
-    notify(Prop::ToolTip);
-}
-
-void MenuItem::userPopup() {
-    if (!onPopup || modalForm) return;
-    deliver([&] { onPopup(); });
-}
-
-void MenuItem::userClick() {
-    if (!enabled_ || !visible_ || !onClick || modalForm) return;
-    deliver([&] { onClick(); });
-}
-
-MenuArray::MenuArray() { items_.push_back(std::make_unique<MenuItem>()); }
-
-bool MenuArray::exists(int i) const {
-    return i >= 0 && i < size() && items_[static_cast<size_t>(i)] != nullptr;
-}
-
-MenuItem& MenuArray::operator[](int i) {
-    if (!exists(i)) fail(Failure::Kind::InvalidCall, "no such menu item in " + name());
-    return *items_[static_cast<size_t>(i)];
-}
-
-const MenuItem& MenuArray::operator[](int i) const {
-    if (!exists(i)) fail(Failure::Kind::InvalidCall, "no such menu item in " + name());
-    return *items_[static_cast<size_t>(i)];
-}
-
-void MenuArray::load(int i) {
-    if (i < 1 || i > 32767 || exists(i))
-        fail(Failure::Kind::InvalidCall, "cannot create menu item " + std::to_string(i));
-    if (i >= size()) items_.resize(static_cast<size_t>(i) + 1);
-    auto item = std::make_unique<MenuItem>();
-    const MenuItem& first = *items_[0];
-    item->caption_ = first.caption_;
-    item->checked_ = first.checked_;
-    item->visible_ = first.visible_;
-    item->enabled_ = first.enabled_;
-    item->setName(name() + "(" + std::to_string(i) + ")");
-    items_[static_cast<size_t>(i)] = std::move(item);
-    notify(Prop::Items);
-}
-
-void MenuArray::unload(int i) {
-    if (i < 1 || !exists(i))
-        fail(Failure::Kind::InvalidCall, "cannot destroy menu item " + std::to_string(i));
-    items_[static_cast<size_t>(i)].reset();
-    while (items_.size() > 1 && !items_.back()) items_.pop_back();
-    notify(Prop::Items);
-}
-
-void MenuArray::userClick(int i) {
-    if (!exists(i) || !onClick || modalForm) return;
-    const MenuItem& item = *items_[static_cast<size_t>(i)];
-    if (!item.visible() || !item.enabled()) return;
-    deliver([&] { onClick(static_cast<int16_t>(i)); });
-}
-
-// ---- Form ----
-
-void Form::setCaption(std::u16string c) {
-    if (c == caption_) return;
-    caption_ = std::move(c);
-    notify(Prop::Caption);
-}
-
-void Form::setLeft(int twips) {
-    if (twips == outer_.left) return;
-    outer_.left = twips;
-    notify(Prop::Geometry);
-}
-
-void Form::setTop(int twips) {
-    if (twips == outer_.top) return;
-    outer_.top = twips;
-    notify(Prop::Geometry);
-}
-
-void Form::load() {
-    if (loaded_) return;
-    loaded_ = true;
-    if (!placed_) {
-        outer_.width = clientWidth + 2 * frameSide;
-        outer_.height = clientHeight + frameTop + menuHeight + frameSide;
-    }
-    platform().formLoaded(*this);
-    if (onLoad) onLoad();
-}
-
-void Form::place() {
-    outer_.width = clientWidth + 2 * frameSide;
-    outer_.height = clientHeight + frameTop + menuHeight + frameSide;
-    if (centerOnScreen && !placed_) {
-        const auto [sw, sh] = platform().screenSizeTwips();
-        outer_.left = (sw - outer_.width) / 2;
-        outer_.top = (sh - outer_.height) / 2;
-    } else if (centerOnOwner && owner) {
-        outer_.left = owner->left() + (owner->width() - outer_.width) / 2;
-        outer_.top = owner->top() + (owner->height() - outer_.height) / 2;
-    }
-    placed_ = true;
-    notify(Prop::Geometry);
-}
-
-void Form::show() {
-    if (!loaded_) load();
-    if (visible_) return;
-    if (!placed_ || centerOnOwner) place();
-    visible_ = true;
-    notify(Prop::Visible);
-    if (onResize) onResize();
-    if (onActivate) onActivate();
-}
-
-void Form::showModal() {
-    if (modal_) fail(Failure::Kind::InvalidCall, "the form is shown modally already");
-    Form* previous = modalForm;
-    modalForm = this;
-    modal_ = true;
-    try {
-        show();
-        if (visible_) platform().runModal(*this);
-    } catch (...) {
-        modal_ = false;
-        modalForm = previous;
-        if (visible_) hide();
-        throw;
-    }
-    modal_ = false;
-    modalForm = previous;
-    if (visible_) hide();
-}
-
-void Form::hide() {
-    if (!visible_) return;
-    visible_ = false;
-    notify(Prop::Visible);
-}
-
-bool Form::unload() {
-    if (!loaded_) return true;
-    int16_t cancel = 0;
-    if (onQueryUnload) onQueryUnload(cancel, kByProgram);
-    if (cancel != 0) return false;
-    visible_ = false;
-    loaded_ = false;
-    focused_ = nullptr;
-    notify(Prop::Loaded);
-    platform().formUnloaded(*this);
-    return true;
-}
-
-void Form::userClose() {
-    if (!loaded_ || (modalForm && modalForm != this)) return;
-    deliver([&] {
-        int16_t cancel = 0;
-        if (onQueryUnload) onQueryUnload(cancel, kByUser);
-        if (cancel != 0 || !loaded_) return;
-        visible_ = false;
-        loaded_ = false;
-        focused_ = nullptr;
-        notify(Prop::Loaded);
-        platform().formUnloaded(*this);
-    });
-}
-
-void Form::setState(State s) {
-    if (s == state_) return;
-    state_ = s;
-    notify(Prop::WindowState);
-    if (onResize) deliver([&] { onResize(); });
-}
-
-void Form::userMinimize() {
-    // A hidden window is minimised by nobody: a window manager that iconifies it with
-    // its owner tells no user action.
-    if (!takesInput(this) || !visible_) return;
-    setState(State::Minimized);
-}
-
-void Form::userRestore() {
-    if (!loaded_) return;
-    setState(State::Normal);
-}
-
-void Form::userEnter() {
-    if (!takesInput(this)) return;
-    if (auto* b = dynamic_cast<CommandButton*>(focused_)) {
-        b->userClick();
-        return;
-    }
-    for (Control* c : controls_)
-        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isDefault) {
-            b->userClick();
-            return;
-        }
-}
-
-void Form::userEscape() {
-    if (!takesInput(this)) return;
-    for (Control* c : controls_)
-        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isCancel) {
-            b->userClick();
-            return;
-        }
-}
-
-void Form::userFocus(Control* c) {
-    if (c && c->form() == this) focused_ = c;
-}
+void CommandButton::setCaption(std::u16string c) { assignProp(caption_, std::move(c), Prop::Caption); }
 
 }  // namespace forms

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/failure.h"
@@ -29,8 +30,25 @@ class Form;
 
 // What changed, as told to a view.
 enum class Prop {
-    Text, Caption, Caret, Visible, Enabled, Geometry, ForeColor, BackColor, ToolTip,
-    Font, Image, Pointer, ListIndex, Items, Value, Checked, WindowState, Focus, Loaded,
+    Text,
+    Caption,
+    Caret,
+    Visible,
+    Enabled,
+    Geometry,
+    ForeColor,
+    BackColor,
+    ToolTip,
+    Font,
+    Image,
+    Pointer,
+    ListIndex,
+    Items,
+    Value,
+    Checked,
+    WindowState,
+    Focus,
+    Loaded,
 };
 
 class View {
@@ -78,6 +96,15 @@ public:
 protected:
     void notify(Prop p) {
         if (view_) view_->changed(p);
+    }
+    // The guard every setter starts with: unchanged, so nothing happens; else the value
+    // is stored and the view told. True when it changed, for setters that raise an event.
+    template <class T, class U>
+    bool assignProp(T& field, U&& value, Prop p) {
+        if (field == value) return false;
+        field = std::forward<U>(value);
+        notify(p);
+        return true;
     }
 
 private:
@@ -140,6 +167,8 @@ public:
     virtual void userClick();
 
 protected:
+    // Called when the control's rectangle is set (at creation and by setRect).
+    virtual void rectChanged() {}
     Form* form_ = nullptr;
     Control* container_ = nullptr;
     Rect rect_;
@@ -271,12 +300,12 @@ public:
     void setPointer(Pointer p);
 
 private:
+    void rectChanged() override;
     void resizeImage();
     Surface image_;
     int32_t hdc_ = 0;
     Colour fillColor_ = 0;
     Pointer pointer_ = Pointer::Default;
-    friend class Control;
 };
 
 class ComboBox : public Control {
@@ -452,6 +481,10 @@ public:
     bool isModal() const { return modal_; }
     State state() const { return state_; }
     bool enabled() const { return enabled_; }
+    // Takes the user's input: loaded, enabled, and no other form shown modally.
+    bool takesInput() const;
+    // Some form is shown modally at the moment: menus take no input.
+    static bool modalShown() { return modal_form_ != nullptr; }
 
     // Loads the form without showing it: the view creates its window, then Load runs.
     void load();
@@ -476,12 +509,13 @@ public:
     void userClose();  // close box: QueryUnload(cancel, kByUser)
     void userMinimize();
     void userRestore();
-    void userEnter();   // Enter: the focused button, else the default button
-    void userEscape();  // Esc: the cancel button
+    void userEnter();            // Enter: the focused button, else the default button
+    void userEscape();           // Esc: the cancel button
     void userFocus(Control* c);  // the user moved the focus
 
 private:
     friend class Control;
+    static Form* modal_form_;  // the form shown modally at the moment, if any
     void place();
     void setState(State s);
     std::u16string caption_;

@@ -1,6 +1,7 @@
 // The main window's side of the palette: the refresh rule that decides which changes
 // reach the palette (ColToPal), opening and closing it from the View menu, and letting
 // it follow the main window when that is minimised and restored.
+#include "app/design.h"
 #include "app/frmColor.h"
 #include "color/colortext.h"
 #include "palette/frmPal.h"
@@ -12,7 +13,7 @@ void frmColor::ColToPal(int16_t mode) {
     frmPal& pal = *Pal;
     if (!(mode == 2 || (mnuVisPal.checked() && pal.chkRefresh.value() == mode))) return;
 
-    const size_t k = pal.optChk[0].value() ? 0 : pal.optChk[1].value() ? 1 : 2;
+    const size_t k = design::selectedChannel(pal.optChk);
     pal.Kosa = TextToLong(txtCol[k].text());
 
     pal.picBar.cls();
@@ -21,6 +22,25 @@ void frmColor::ColToPal(int16_t mode) {
 
     pal.DrawHex();
 }
+
+void frmColor::LoadPalette() {
+    Pal->load();
+    // The memory surface the field is drawn into, compatible with the field.
+    hBMP = forms::CreateCompatibleBitmap(Pal->picPal.hDC(), 127, 127);
+    hDestDC = forms::CreateCompatibleDC(Pal->picPal.hDC());
+    forms::SelectObject(hDestDC, hBMP);
+}
+
+void frmColor::UnloadPalette() { Pal->unload(); }
+
+void frmColor::FixedChannelChanged(int k) {
+    if (Pal->optChk[static_cast<size_t>(k)].value()) {
+        int16_t mode = 1;
+        ColToPal(mode);
+    }
+}
+
+void frmColor::FixRedChannel() { Pal->optChk[0].setValue(true); }
 
 void frmColor::mnuVisPal_Click() {
     mnuVisPal.setChecked(!mnuVisPal.checked());

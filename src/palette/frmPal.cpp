@@ -8,31 +8,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/design.h"
 #include "app/frmColor.h"
 #include "color/colortext.h"
 
 namespace {
 
-const forms::Font kPGothic9{u"ＭＳ Ｐゴシック", 9, 128};
-const forms::Font kPGothic975{u"ＭＳ Ｐゴシック", 9.75, 128};
-const forms::Font kPGothic1125{u"ＭＳ Ｐゴシック", 11.25, 128};
-const forms::Font kGothic975{u"ＭＳ ゴシック", 9.75, 128};
+using namespace design;
 
 constexpr const char16_t* kInfoIdle = u"RGB(Red,Green,Blue)";
 
 // The field is 127 x 127 pixels; both axes step the channel by 2 (0..252).
 constexpr int kField = 127;
-
-// The bar's look for each fixed channel; the same colours as the main window's bars.
-struct BarLook {
-    const char16_t* caption;
-    forms::Colour text, fore, back;
-};
-constexpr BarLook kBarLook[3] = {
-    {u"Red", 0x00000080, 0x008080FF, 0x00C0C0FF},
-    {u"Green", 0x00008000, 0x0000FF00, 0x00C0FFC0},
-    {u"Blue", 0x00800000, 0x00FF8080, 0x00FFC0C0},
-};
 
 // 0x00BBGGRR of channels already known to lie in 0..255; the render packs 16,129 of
 // them, so it does without PackColor's range check.
@@ -76,15 +63,15 @@ frmPal::frmPal(frmColor& main) : Main(main) {
     picBar.scale = forms::PictureBox::Scale::Twips;
     picBar.border = false;
     picBar.tabStop = true;
-    picBar.setForeColor(kBarLook[0].fore);
-    picBar.setBackColor(kBarLook[0].back);
+    picBar.setForeColor(kBars[0].fore);
+    picBar.setBackColor(kBars[0].back);
 
     lblBar.create(*this, &picBar, "lblBar", {0, 0, 1950, 255});
-    lblBar.setCaption(kBarLook[0].caption);
+    lblBar.setCaption(kBars[0].caption);
     lblBar.alignment = forms::Label::Align::Center;
     lblBar.transparent = true;
     lblBar.setBackColor(static_cast<forms::Colour>(0x80000005));
-    lblBar.setForeColor(kBarLook[0].text);
+    lblBar.setForeColor(kBars[0].text);
     lblBar.setFont(kPGothic1125);
 
     const char16_t* optCaptions[3] = {u"緑×青＋赤", u"青×赤＋緑", u"赤×緑＋青"};
@@ -116,13 +103,31 @@ frmPal::frmPal(frmColor& main) : Main(main) {
     for (int16_t i = 0; i < 3; ++i) optChk[static_cast<size_t>(i)].onClick = [this, i] { optChk_Click(i); };
     chkRefresh.onClick = [this] { chkRefresh_Click(); };
     cmdHide.onClick = [this] { cmdHide_Click(); };
+    describeControls();
+}
+
+// What assistive technology says of the field and the bar, with their current values.
+void frmPal::describeControls() {
+    static const char16_t* const kChannel[3] = {u"赤", u"緑", u"青"};
+    picPal.accessibleName = u"パレット";
+    picPal.accessibleDescription = u"クリックした点の色が編集されます";
+    picPal.accessibleValue = [this] {
+        const size_t fixed = selectedChannel(optChk);
+        return optChk[fixed].caption() + u"、" + kChannel[fixed] + u" " + DecText(int64_t{Kosa});
+    };
+    picBar.accessibleName = u"固定チャンネルの値";
+    picBar.accessibleValue = [this] { return DecText(int64_t{Kosa}); };
+    lblBar.accessibleName = u"固定チャンネルの値";
+    lblBar.accessibleValue = picBar.accessibleValue;
+    chkRefresh.accessibleDescription = u"本体との同期 ON/OFF";
+    cmdHide.accessibleDescription = u"パレットを非表示にします";
 }
 
 void frmPal::DrawHex() {
     // Compose the whole field off screen, then show it in one block copy.
     const int32_t dc = Main.hDestDC;
     const int16_t kosa = static_cast<int16_t>(Kosa);
-    const int row = optChk[0].value() ? 0 : optChk[1].value() ? 1 : 2;
+    const int row = static_cast<int>(selectedChannel(optChk));
     for (int16_t x = 0; x < kField; ++x) {
         for (int16_t y = 0; y < kField; ++y) {
             const int16_t h = static_cast<int16_t>(2 * x), v = static_cast<int16_t>(2 * y);
@@ -164,7 +169,7 @@ void frmPal::BarToKosa(float x) {
     const double pinned = std::isnan(twice) ? 0.0 : std::clamp(twice, -1.0, 255.0 * 15);
     Kosa = std::clamp(static_cast<int32_t>(static_cast<int64_t>(pinned) / 15), 0, 255);
 
-    const size_t k = optChk[0].value() ? 0 : optChk[1].value() ? 1 : 2;
+    const size_t k = selectedChannel(optChk);
     Main.txtCol[k].setText(DecText(int64_t{Kosa}));
     Main.txtCol[k].refresh();
 }
@@ -207,10 +212,10 @@ void frmPal::lblBar_MouseMove(int16_t button, int16_t, float x, float) {
 void frmPal::optChk_Click(int16_t index) {
     const auto k = static_cast<size_t>(index);
     picBar.cls();
-    lblBar.setForeColor(kBarLook[k].text);
-    picBar.setForeColor(kBarLook[k].fore);
-    picBar.setBackColor(kBarLook[k].back);
-    lblBar.setCaption(kBarLook[k].caption);
+    lblBar.setForeColor(kBars[k].text);
+    picBar.setForeColor(kBars[k].fore);
+    picBar.setBackColor(kBars[k].back);
+    lblBar.setCaption(kBars[k].caption);
     Kosa = TextToLong(Main.txtCol[k].text());
     DrawHex();
     // Shown with the bar's next ordinary repaint.

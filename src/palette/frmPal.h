@@ -43,4 +43,7 @@ public:
     void chkRefresh_Click();
     void cmdHide_Click();
     void Form_QueryUnload(int16_t& cancel, int16_t reason);
+
+private:
+    void describeControls();
 };

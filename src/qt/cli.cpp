@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/frmColor.h"
+#include "program/program.h"
 #include "forms/headless.h"
 #include "forms/location.h"
 #include "forms/text.h"
@@ -195,12 +195,12 @@ class Converter {
 public:
     explicit Converter(std::vector<char*> qtArgs) : plat_(std::move(qtArgs)) {
         forms::setPlatform(&plat_);
-        frm_ = std::make_unique<frmColor>();
-        frm_->load();
+        program_ = std::make_unique<Program>();
+        program_->Color.load();
         // The channel bars are drawn on every change and seen by no one here: without
         // pixels, a conversion costs the texts alone. The swatch, through which colours
         // are resolved, keeps its size.
-        for (forms::PictureBox& bar : frm_->picCol) {
+        for (forms::PictureBox& bar : program_->Color.picCol) {
             forms::Rect r = bar.rect();
             r.width = r.height = 0;
             bar.setRect(r);
@@ -208,8 +208,8 @@ public:
     }
     ~Converter() {
         // The program's own shut-down; nothing was changed, so nothing is saved.
-        if (frm_->loaded()) frm_->unload();
-        frm_.reset();
+        if (program_->Color.loaded()) program_->Color.unload();
+        program_.reset();
         forms::setPlatform(nullptr);
     }
     Converter(const Converter&) = delete;
@@ -219,7 +219,7 @@ public:
     bool convert(std::string_view text, std::string& out, std::string& err) {
         plat_.clipText = forms::fromUtf8(text);
         plat_.messages.clear();
-        frm_->cmdPaste_Click();
+        program_->Color.cmdPaste_Click();
         if (!plat_.messages.empty()) {
             err += kRefused;
             err += '\t';
@@ -228,7 +228,7 @@ public:
             return false;
         }
         for (size_t i = 0; i < 3; ++i) {
-            out += forms::toUtf8(frm_->CopyText[i]);
+            out += forms::toUtf8(program_->Color.CopyText[i]);
             out += i < 2 ? '\t' : '\n';
         }
         return true;
@@ -236,7 +236,7 @@ public:
 
 private:
     ConvertPlatform plat_;
-    std::unique_ptr<frmColor> frm_;
+    std::unique_ptr<Program> program_;
 };
 
 void put(std::string& s, std::FILE* to) {

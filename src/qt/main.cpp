@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/frmColor.h"
+#include "program/program.h"
 #include "qt/cli.h"
 #include "qt/qtplatform.h"
 #include "qt/session_end.h"
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     view::QtPlatform platform;
     forms::setPlatform(&platform);
-    frmColor frm;
+    Program program;
+    frmColor& frm = program.Color;
     frm.load();
     view::SessionEnd sessionEnd(frm);  // signals and the session manager close the program properly
     const int status = frm.loaded() ? QApplication::exec() : 0;

@@ -7,7 +7,6 @@
 #include "app/frmColor.h"
 #include "app/texts.h"
 #include "color/colortext.h"
-#include "palette/frmPal.h"
 
 void frmColor::StrToCol(const std::u16string& s) {
     if (s.substr(0, 3) == u"&H8") {
@@ -77,7 +76,7 @@ void frmColor::mnuEditDefault_Click() {
     ForeStr = u"&H00FFFFC0";
     BackStr = u"&H00000000";
     // Red becomes the palette's fixed channel, also while the palette is closed.
-    Pal->optChk[0].setValue(true);
+    FixRedChannel();
     int16_t mode = 0;
     ColToPal(mode);
 }

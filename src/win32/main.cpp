@@ -1,6 +1,6 @@
 // Velmora's entry point on Windows: the Win32 platform and the main window, whose Load
 // is the program's start-up. The program ends when the main window has closed.
-#include "app/frmColor.h"
+#include "program/program.h"
 //
 #include <windows.h>
 
@@ -11,7 +11,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     forms::setPlatform(&platform);
     int status = 0;
     {
-        frmColor frm;
+        Program program;
+        frmColor& frm = program.Color;
         frm.load();
         if (frm.loaded()) status = platform.run();
     }

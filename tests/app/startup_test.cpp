@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/program_ptr.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -115,14 +116,14 @@ protected:
     }
     FailingPlatform plat;
     std::filesystem::path folder;
-    std::unique_ptr<frmColor> f;
+    testing_support::ProgramPtr f;
 };
 
 // A failure in start-up ends it there, quietly: the window stands, the later steps
 // are not run, and the program can still be closed.
 TEST_F(Traps, AFailingStartUpStepEndsStartUpQuietly) {
     plat.failEvents = true;
-    f = std::make_unique<frmColor>();
+    f = testing_support::makeProgram();
     EXPECT_NO_THROW(f->load());
     EXPECT_TRUE(f->loaded());
     EXPECT_TRUE(f->isVisible());
@@ -137,7 +138,7 @@ TEST_F(Traps, AFailingStartUpStepEndsStartUpQuietly) {
 // A failing shut-down step is skipped and the next ones run: the dialog is unloaded
 // after the palette's unload failed, and the main window closes.
 TEST_F(Traps, AFailingShutDownStepIsSkippedAndTheNextRuns) {
-    f = std::make_unique<frmColor>();
+    f = testing_support::makeProgram();
     f->load();
     f->mnuFavAdd.userClick();
     plat.failUnloadOf = &f->pal();

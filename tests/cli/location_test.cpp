@@ -10,7 +10,7 @@
 #include <string>
 
 #include "forms/failure.h"
-#include "support/headless_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/headless_program.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "favorites/fav_fixture.h"
+#include "program/program.h"
 #include "favorites/ini.h"
 #include "forms/profile.h"
 
@@ -250,7 +251,8 @@ TEST_F(FavFixture, AFileTheUserMayNotReadIsNeverReplaced) {
         p.folder = folder.string();
         forms::setPlatform(&p);
         {
-            frmColor c;
+            Program program;
+            frmColor& c = program.Color;
             c.load();
             if (c.Kaz != 0) ::_exit(4);
             c.mnuFavAdd_Click();
@@ -327,7 +329,8 @@ TEST_F(FavFixture, TwoCopiesOnOneFileLoseNoAddition) {
                     forms::setPlatform(&p);
                     int code = 0;
                     {
-                        frmColor c;
+                        Program program;
+                        frmColor& c = program.Color;
                         c.load();
                         for (int k = 0; k < 2; ++k) {
                             c.txtCol[0].setText(forms::u16(std::to_string(100 + copy * 10 + k)));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/frmColor.h"
+#include "support/program_ptr.h"
 #include "favorites/frmDel.h"
 #include "palette/frmPal.h"
 #include "qt/convert.h"
@@ -56,7 +57,7 @@ protected:
 
     // The program's start-up, and its window exposed on the screen.
     void start() {
-        f = std::make_unique<frmColor>();
+        f = testing_support::makeProgram();
         f->load();
         win = plat->window(*f);
         ASSERT_NE(win, nullptr);
@@ -136,6 +137,6 @@ protected:
 
     std::filesystem::path folder;
     std::unique_ptr<view::QtPlatform> plat;
-    std::unique_ptr<frmColor> f;
+    testing_support::ProgramPtr f;
     view::FormWindow* win = nullptr;
 };

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/frmColor.h"
+#include "program/program.h"
 #include "forms/gdi.h"
 #include "palette/frmPal.h"
 #include "qt/qtplatform.h"
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         forms::setPlatform(&platform);
         const int handles = forms::gdi::liveHandles();
         {
-            frmColor frm;
+            Program program;
+            frmColor& frm = program.Color;
             frm.load();
             if (!frm.loaded() || !frm.isVisible()) return failed("start-up did not show the main window");
             // Once the loop runs: use the program a little, then quit as the user would.

@@ -23,6 +23,7 @@
 #include "app/texts.h"
 #include "forms/headless.h"
 #include "reliability/invariants.h"
+#include "support/program_ptr.h"
 
 namespace reliability {
 namespace {
@@ -187,7 +188,7 @@ private:
     SoakConfig cfg_;
     std::mt19937_64 rng_;
     forms::HeadlessPlatform plat_;
-    std::unique_ptr<frmColor> f_;
+    testing_support::ProgramPtr f_;
 
     std::vector<std::u16string> favourites_;  // what the menus must hold
     std::optional<std::string> fileAtStart_;  // the settings file as this run found it
@@ -214,7 +215,7 @@ void Soak::note(std::string what) {
 }
 
 void Soak::start() {
-    f_ = std::make_unique<frmColor>();
+    f_ = testing_support::makeProgram();
     f_->load();
     fieldRendered_ = false;
     fieldBackground_ = forms::resolveColour(f_->Pal ? f_->Pal->picPal.backColor() : 0);

@@ -93,35 +93,51 @@ TEST_F(SampleTest, ChoosingATargetAlwaysShowsItInTheEditorsColour) {
     EXPECT_EQ(copy(1), u"&H80000000");
 }
 
-TEST_F(SampleTest, FillWithBackColourWhileTheBackIsTheTarget) {
-    f->mnuEditBack.userClick();
-    expectSample(0x00000000, 0x00000000);  // black letters on black
-    expectStored(u"&H00000000", u"&H00000000");
-    expectEditor("0", "0", "0");
-    EXPECT_TRUE(f->optSel[1].value());
+// The two fill commands from either target: the command's colour goes to both of the
+// sample's colours, and the editor keeps showing the target's (now filled) colour.
+struct FillCase {
+    const char* name;
+    bool backColourBlue128;  // the back colour made 0, 0, 128 before the command
+    bool textIsTarget;
+    bool fillWithBack;  // "back colour" command, else "text colour"
+    const char *r, *g, *b;
+    int copyIndex;
+    const char16_t* copyText;
+    forms::Colour fore, back;
+    const char16_t *foreStr, *backStr;
+};
+
+class FillTest : public SampleTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, GivesBothColoursTheCommandsColour) {
+    const FillCase& c = GetParam();
+    if (c.backColourBlue128) {
+        f->txtCol[2].setText(u"128");
+        ASSERT_EQ(f->BackStr, u"&H00800000");
+    }
+    if (c.textIsTarget) {
+        f->optSel[0].userClick();
+        expectEditor("192", "255", "255");
+    }
+    (c.fillWithBack ? f->mnuEditBack : f->mnuEditFore).userClick();
+    expectEditor(c.r, c.g, c.b);
+    EXPECT_EQ(copy(c.copyIndex), c.copyText);
+    expectSample(c.fore, c.back);
+    expectStored(c.foreStr, c.backStr);
+    EXPECT_TRUE(f->optSel[c.textIsTarget ? 0 : 1].value());
 }
 
-TEST_F(SampleTest, FillWithBackColourWhileTheTextIsTheTarget) {
-    f->txtCol[2].setText(u"128");  // back colour 0, 0, 128
-    ASSERT_EQ(f->BackStr, u"&H00800000");
-    f->optSel[0].userClick();
-    expectEditor("192", "255", "255");
-
-    f->mnuEditBack.userClick();
-    expectEditor("0", "0", "128");
-    EXPECT_EQ(copy(0), u"RGB(0,0,128)");
-    expectSample(0x00800000, 0x00800000);
-    expectStored(u"&H00800000", u"&H00800000");
-    EXPECT_TRUE(f->optSel[0].value());
-}
-
-TEST_F(SampleTest, FillWithTextColourWhileTheBackIsTheTarget) {
-    f->mnuEditFore.userClick();
-    expectEditor("192", "255", "255");
-    EXPECT_EQ(copy(1), u"&H00FFFFC0");
-    expectSample(kPaleCyan, kPaleCyan);
-    expectStored(u"&H00FFFFC0", u"&H00FFFFC0");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Fills, FillTest,
+    ::testing::Values(
+        // black letters on black
+        FillCase{"BackColourWhileTheBackIsTheTarget", false, false, true, "0", "0", "0", 1, u"&H00000000",
+                 0x00000000, 0x00000000, u"&H00000000", u"&H00000000"},
+        FillCase{"BackColourWhileTheTextIsTheTarget", true, true, true, "0", "0", "128", 0, u"RGB(0,0,128)",
+                 0x00800000, 0x00800000, u"&H00800000", u"&H00800000"},
+        FillCase{"TextColourWhileTheBackIsTheTarget", false, false, false, "192", "255", "255", 1,
+                 u"&H00FFFFC0", kPaleCyan, kPaleCyan, u"&H00FFFFC0", u"&H00FFFFC0"}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SampleTest, SwapFromStartAndSwapBack) {
     f->mnuEditSwap.userClick();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/frmColor.h"
+#include "support/program_ptr.h"
 #include "support/headless_program.h"
 #include "forms/headless.h"
 #include "forms/text.h"
@@ -32,7 +33,7 @@ protected:
 
     // Creates and loads the main window (the program's start-up).
     void start() {
-        f = std::make_unique<frmColor>();
+        f = testing_support::makeProgram();
         f->load();
     }
 
@@ -55,5 +56,5 @@ protected:
     bool startOnSetUp = true;
     forms::HeadlessPlatform plat;
     std::filesystem::path folder;
-    std::unique_ptr<frmColor> f;
+    testing_support::ProgramPtr f;
 };

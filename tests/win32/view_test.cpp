@@ -5,6 +5,7 @@
 // the clipboard as Unicode text and the real system colours.
 #include <gtest/gtest.h>
 
+#include "support/program_ptr.h"
 #include "app/frmColor.h"
 #include "forms/text.h"
 //
@@ -22,7 +23,7 @@ protected:
         folder = testing_support::makeTempFolder();
         plat = std::make_unique<win32::Win32Platform>(folder.string());
         forms::setPlatform(plat.get());
-        f = std::make_unique<frmColor>();
+        f = testing_support::makeProgram();
         f->load();
         plat->doEvents();
     }
@@ -38,7 +39,7 @@ protected:
 
     std::filesystem::path folder;
     std::unique_ptr<win32::Win32Platform> plat;
-    std::unique_ptr<frmColor> f;
+    testing_support::ProgramPtr f;
 };
 
 TEST_F(Win32ViewTest, TheMainWindowIsShownWithItsClientAreaAsDesigned) {

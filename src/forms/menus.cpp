@@ -1,0 +1,73 @@
+// Menu items and menu-item arrays: captions, check marks, visibility, and arrays that
+// grow and shrink at run time with each new item taking over item 0's properties.
+#include "forms/controls.h"
+
+namespace forms {
+
+void MenuItem::setCaption(std::u16string c) { assignProp(caption_, std::move(c), Prop::Caption); }
+
+void MenuItem::setChecked(bool c) { assignProp(checked_, c, Prop::Checked); }
+
+void MenuItem::setVisible(bool v) { assignProp(visible_, v, Prop::Visible); }
+
+void MenuItem::setEnabled(bool e) { assignProp(enabled_, e, Prop::Enabled); }
+
+void MenuItem::setToolTip(std::u16string t) { assignProp(toolTip_, std::move(t), Prop::ToolTip); }
+
+void MenuItem::userPopup() {
+    if (!onPopup || Form::modalShown()) return;
+    deliver([&] { onPopup(); });
+}
+
+void MenuItem::userClick() {
+    if (!enabled_ || !visible_ || !onClick || Form::modalShown()) return;
+    deliver([&] { onClick(); });
+}
+
+MenuArray::MenuArray() { items_.push_back(std::make_unique<MenuItem>()); }
+
+bool MenuArray::exists(int i) const {
+    return i >= 0 && i < size() && items_[static_cast<size_t>(i)] != nullptr;
+}
+
+MenuItem& MenuArray::operator[](int i) {
+    if (!exists(i)) fail(Failure::Kind::InvalidCall, "no such menu item in " + name());
+    return *items_[static_cast<size_t>(i)];
+}
+
+const MenuItem& MenuArray::operator[](int i) const {
+    if (!exists(i)) fail(Failure::Kind::InvalidCall, "no such menu item in " + name());
+    return *items_[static_cast<size_t>(i)];
+}
+
+void MenuArray::load(int i) {
+    if (i < 1 || i > 32767 || exists(i))
+        fail(Failure::Kind::InvalidCall, "cannot create menu item " + std::to_string(i));
+    if (i >= size()) items_.resize(static_cast<size_t>(i) + 1);
+    auto item = std::make_unique<MenuItem>();
+    const MenuItem& first = *items_[0];
+    item->caption_ = first.caption_;
+    item->checked_ = first.checked_;
+    item->visible_ = first.visible_;
+    item->enabled_ = first.enabled_;
+    item->setName(name() + "(" + std::to_string(i) + ")");
+    items_[static_cast<size_t>(i)] = std::move(item);
+    notify(Prop::Items);
+}
+
+void MenuArray::unload(int i) {
+    if (i < 1 || !exists(i))
+        fail(Failure::Kind::InvalidCall, "cannot destroy menu item " + std::to_string(i));
+    items_[static_cast<size_t>(i)].reset();
+    while (items_.size() > 1 && !items_.back()) items_.pop_back();
+    notify(Prop::Items);
+}
+
+void MenuArray::userClick(int i) {
+    if (!exists(i) || !onClick || Form::modalShown()) return;
+    const MenuItem& item = *items_[static_cast<size_t>(i)];
+    if (!item.visible() || !item.enabled()) return;
+    deliver([&] { onClick(static_cast<int16_t>(i)); });
+}
+
+}  // namespace forms
