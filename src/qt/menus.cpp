@@ -75,6 +75,11 @@ struct MenuBarView::ItemView final : forms::View {
 // carries, so an item destroyed and made again at the same index is seen as new. The
 // usual changes (an item made at the end, the last one destroyed) touch one action;
 // any other change brings the whole array in step.
+//
+// Items made at the end while the menu is closed get their actions only when the menu
+// is about to show, all in one batch: a Qt widget scans its whole action list on each
+// insertion, so making thousands of them one by one (a start-up with a large settings
+// file) would cost time quadratic in their number for a menu nobody may open.
 struct MenuBarView::ArrayView final : forms::View {
     ArrayView(forms::MenuArray& a, QMenu& m) : array(&a), menu(&m) {
         end = menu->addAction(QString());
@@ -84,6 +89,9 @@ struct MenuBarView::ArrayView final : forms::View {
         QObject::connect(menu, &QMenu::triggered, menu, [this](QAction* act) {
             if (!array || act->property(kOwner).value<quintptr>() != reinterpret_cast<quintptr>(this)) return;
             array->userClick(act->data().toInt());
+        });
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] {
+            if (array && deferred) sync();
         });
         sync();
     }
@@ -100,7 +108,10 @@ struct MenuBarView::ArrayView final : forms::View {
     void changed(forms::Prop what) override {
         if (what != forms::Prop::Items || !array || !menu) return;
         const size_t n = static_cast<size_t>(array->size());
-        if (n == held.size() + 1 && array->exists(static_cast<int>(n - 1)) && (n == 1 || live(n - 2))) {
+        if (n > held.size() && (held.empty() || live(held.size() - 1)) && !menu->isVisible()) {
+            deferred = true;  // grown at the end while closed: made when shown
+        } else if (n == held.size() + 1 && array->exists(static_cast<int>(n - 1)) &&
+                   (n == 1 || live(n - 2))) {
             held.push_back(make(n - 1, end));
         } else if (n < held.size() && n > 0 && live(n - 1)) {
             while (held.size() > n) {
@@ -137,6 +148,7 @@ struct MenuBarView::ArrayView final : forms::View {
     }
 
     void sync() {
+        deferred = false;
         const size_t n = std::max(held.size(), static_cast<size_t>(array->size()));
         held.resize(n);
         // From the highest index down, so that each new action goes in front of the
@@ -155,6 +167,7 @@ struct MenuBarView::ArrayView final : forms::View {
     QPointer<QMenu> menu;
     QAction* end = nullptr;
     std::vector<std::unique_ptr<ItemView>> held;
+    bool deferred = false;  // items past `held` exist with no action yet
 };
 
 MenuBarView::MenuBarView(forms::Form& form, QMenuBar& bar) {
