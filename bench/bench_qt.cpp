@@ -50,8 +50,8 @@ struct Program {
     view::FormWindow* win = nullptr;
 };
 
-// BarToCol and the whole update cycle it runs, with every changed widget updated and
-// the immediate repaints done; the ordinary repaints wait for the event loop.
+// BarToCol and the whole update cycle it runs, with every changed widget updated; the
+// repaints it asks for are gathered into the event loop's next paint pass.
 void BM_BarMoveWithView(benchmark::State& state) {
     Program p;
     float x = 15;
@@ -95,9 +95,9 @@ void BM_PaletteBarDragSyncOn(benchmark::State& state) {
 }
 BENCHMARK(BM_PaletteBarDragSyncOn)->Unit(benchmark::kMicrosecond);
 
-// The favourites sub-menus holding 10,000 favourites. Their actions follow the menus
-// as favourites are added; opening a sub-menu lays out its 10,000 items the first time
-// and only shows them again later.
+// The favourites sub-menus holding many favourites. Items added while a menu is closed
+// get their actions when it is about to show, so the first opening makes and lays out
+// all of them, and later openings only show them again.
 void addFavourites(Program& p, int n) {
     for (int i = 0; i < n; ++i) {
         p.f->BarToCol(0, static_cast<float>(15 * (i % 255)));
@@ -115,7 +115,7 @@ void firstOpening(benchmark::State& state, const char* subMenu) {
     for (auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<Program>();
-        addFavourites(*p, 10000);
+        addFavourites(*p, static_cast<int>(state.range(0)));
         QMenu* m = p->subMenu(QString::fromUtf8(subMenu));
         state.ResumeTiming();
         open(m);
@@ -129,12 +129,22 @@ void firstOpening(benchmark::State& state, const char* subMenu) {
 void BM_FavouriteChoiceMenuFirstOpening(benchmark::State& state) {
     firstOpening(state, "お気に入りの選択(&S)");
 }
-BENCHMARK(BM_FavouriteChoiceMenuFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FavouriteChoiceMenuFirstOpening)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_FavouriteDeletionMenuFirstOpening(benchmark::State& state) {
     firstOpening(state, "お気に入りの削除(&D)");
 }
-BENCHMARK(BM_FavouriteDeletionMenuFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FavouriteDeletionMenuFirstOpening)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_FavouriteMenusReopening(benchmark::State& state) {
     Program p;
@@ -195,7 +205,13 @@ void BM_StartUpWithFavourites(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUpWithFavourites)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartUpWithFavourites)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

@@ -29,15 +29,33 @@ class Form;
 
 // What changed, as told to a view.
 enum class Prop {
-    Text, Caption, Caret, Visible, Enabled, Geometry, ForeColor, BackColor, ToolTip,
-    Font, Image, Pointer, ListIndex, Items, Value, Checked, WindowState, Focus, Loaded,
+    Text,
+    Caption,
+    Caret,
+    Visible,
+    Enabled,
+    Geometry,
+    ForeColor,
+    BackColor,
+    ToolTip,
+    Font,
+    Image,
+    Pointer,
+    ListIndex,
+    Items,
+    Value,
+    Checked,
+    WindowState,
+    Focus,
+    Loaded,
 };
 
 class View {
 public:
     virtual ~View() = default;
     virtual void changed(Prop what) = 0;
-    // Repaint at once, inside the call (not at the next ordinary repaint).
+    // Repaint at once, not at the next ordinary repaint (a view may gather the requests
+    // of one event into the paint pass that ends it).
     virtual void repaintNow() {}
 };
 
@@ -450,8 +468,8 @@ public:
     void userClose();  // close box: QueryUnload(cancel, kByUser)
     void userMinimize();
     void userRestore();
-    void userEnter();   // Enter: the focused button, else the default button
-    void userEscape();  // Esc: the cancel button
+    void userEnter();            // Enter: the focused button, else the default button
+    void userEscape();           // Esc: the cancel button
     void userFocus(Control* c);  // the user moved the focus
 
 private:
