@@ -29,25 +29,8 @@ class Form;
 
 // What changed, as told to a view.
 enum class Prop {
-    Text,
-    Caption,
-    Caret,
-    Visible,
-    Enabled,
-    Geometry,
-    ForeColor,
-    BackColor,
-    ToolTip,
-    Font,
-    Image,
-    Pointer,
-    ListIndex,
-    Items,
-    Value,
-    Checked,
-    WindowState,
-    Focus,
-    Loaded,
+    Text, Caption, Caret, Visible, Enabled, Geometry, ForeColor, BackColor, ToolTip,
+    Font, Image, Pointer, ListIndex, Items, Value, Checked, WindowState, Focus, Loaded,
 };
 
 class View {
@@ -468,8 +451,8 @@ public:
     void userClose();  // close box: QueryUnload(cancel, kByUser)
     void userMinimize();
     void userRestore();
-    void userEnter();            // Enter: the focused button, else the default button
-    void userEscape();           // Esc: the cancel button
+    void userEnter();   // Enter: the focused button, else the default button
+    void userEscape();  // Esc: the cancel button
     void userFocus(Control* c);  // the user moved the focus
 
 private:
