@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -13,28 +14,22 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QSvgRenderer>
 
 #include "qt/convert.h"
 #include "qt/formwindow.h"
-
-// The compiled-in resources (the window icon) of this static library.
-static void initViewResources() { Q_INIT_RESOURCE(velmora); }
+#include "qt/icon_data.h"
 
 namespace view {
 namespace {
 
-// The program's icon at the sizes desktops ask for, drawn from its SVG.
+// The program's icon at the sizes desktops ask for (drawn from its SVG when built).
 QIcon programIcon() {
-    QSvgRenderer svg(QStringLiteral(":/velmora/velmora.svg"));
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        svg.render(&p);
-        p.end();
-        icon.addPixmap(pm);
+    for (int i = 0; i < kProgramIconCount; ++i) {
+        const IconImage& im = kProgramIcon[i];
+        const QImage img(reinterpret_cast<const uchar*>(im.argb), im.size, im.size,
+                         QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(img));  // copies the pixels
     }
     return icon;
 }
@@ -63,7 +58,6 @@ QtPlatform::QtPlatform() { init(); }
 QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) { init(); }
 
 void QtPlatform::init() {
-    initViewResources();
     // The design's Japanese faces, mapped to installed Gothic families.
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
