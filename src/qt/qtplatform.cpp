@@ -5,11 +5,13 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
@@ -34,12 +36,56 @@ QIcon programIcon() {
     return icon;
 }
 
+// A style's standard icon, read only when it is first drawn or measured. The menu bar
+// asks for its overflow button's icon as it is made, and reading that image loads
+// every image-format plug-in, for a button shown only when the titles do not fit.
+class DeferredIconEngine final : public QIconEngine {
+public:
+    DeferredIconEngine(QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+
+    void paint(QPainter* p, const QRect& r, QIcon::Mode m, QIcon::State s) override {
+        icon().paint(p, r, Qt::AlignCenter, m, s);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode m, QIcon::State s) override {
+        return icon().actualSize(size, m, s);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode m, QIcon::State s) override {
+        return icon().pixmap(size, m, s);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode m, QIcon::State s, qreal scale) override {
+        return icon().pixmap(size, scale, m, s);
+    }
+    QList<QSize> availableSizes(QIcon::Mode m, QIcon::State s) override {
+        return icon().availableSizes(m, s);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    QIcon& icon() {
+        if (!loaded_) {
+            loaded_ = true;
+            if (style_) real_ = style_->standardIcon(which_);
+        }
+        return real_;
+    }
+    QPointer<QStyle> style_;  // the style the classic one wraps
+    QStyle::StandardPixmap which_;
+    bool loaded_ = false;
+    QIcon real_;
+};
+
 // The classic style with the classic desktop's gap between an option's mark and its
 // caption, so that captions sized for it fit their buttons, and with menus that scroll
 // when they are taller than the screen (a long favourites menu stays one column).
 class ClassicStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* w) const override {
+        if (!opt && (sp == SP_ToolBarHorizontalExtensionButton || sp == SP_ToolBarVerticalExtensionButton))
+            return QIcon(new DeferredIconEngine(baseStyle(), sp));
+        return QProxyStyle::standardIcon(sp, opt, w);
+    }
     int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
         if (m == PM_RadioButtonLabelSpacing || m == PM_CheckBoxLabelSpacing) return 3;
         return QProxyStyle::pixelMetric(m, opt, w);
