@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -79,6 +80,26 @@ void BM_BarDragEventAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BarDragEventAndPaint)->Unit(benchmark::kMicrosecond);
 
+// The toolkit's floor for the drag: a bare Qt window holding one label in the same
+// face, its text changed and the window's paint pass run. A drag step repaints nine
+// widgets, four of them labels.
+void BM_ReferenceLabelTextAndPaint(benchmark::State& state) {
+    QWidget w;
+    auto* label = new QLabel(&w);
+    label->setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
+    label->setGeometry(8, 8, 100, 17);
+    w.resize(120, 40);
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    int n = 0;
+    for (auto _ : state) {
+        n = n == 0 ? 255 : 0;
+        label->setText(QStringLiteral("RGB(%1,0,0)").arg(n));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ReferenceLabelTextAndPaint)->Unit(benchmark::kMicrosecond);
+
 // One drag event on the palette bar with sync on: the bar, the fixed channel's box and
 // its update cycle, and the field rendered twice, with the view attached.
 void BM_PaletteBarDragSyncOn(benchmark::State& state) {
@@ -125,6 +146,26 @@ void firstOpening(benchmark::State& state, const char* subMenu) {
         state.ResumeTiming();
     }
 }
+
+// The toolkit's floor for a first opening: a bare QMenu given the same number of
+// actions with texts of the same form, in one batch, then opened.
+void BM_ReferenceQMenuFirstOpening(benchmark::State& state) {
+    for (auto _ : state) {
+        auto m = std::make_unique<QMenu>();
+        for (int64_t i = 1; i <= state.range(0); ++i)
+            m->addAction(QStringLiteral("RGB(%1,128,0)").arg(i % 256));
+        open(m.get());
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReferenceQMenuFirstOpening)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_FavouriteChoiceMenuFirstOpening(benchmark::State& state) {
     firstOpening(state, "お気に入りの選択(&S)");
