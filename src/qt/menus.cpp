@@ -94,6 +94,7 @@ struct MenuBarView::ArrayView final : forms::View {
             if (array && deferred) sync();
         });
         sync();
+        seen = static_cast<size_t>(a.size());
     }
     ~ArrayView() override { detach(); }
 
@@ -108,7 +109,15 @@ struct MenuBarView::ArrayView final : forms::View {
     void changed(forms::Prop what) override {
         if (what != forms::Prop::Items || !array || !menu) return;
         const size_t n = static_cast<size_t>(array->size());
-        if (n > held.size() && (held.empty() || live(held.size() - 1)) && !menu->isVisible()) {
+        const size_t before = seen;
+        seen = n;
+        // Each change makes or destroys one item. When the array grew, the new item is
+        // its last; when it shrank, the destroyed one was its last. Either way, past
+        // `held` no action exists to follow it.
+        const bool endPastHeld = n != before && n >= held.size() && (held.empty() || live(held.size() - 1));
+        if (endPastHeld && n < before) {
+            // an item without an action destroyed: nothing to show
+        } else if (endPastHeld && n > held.size() && !menu->isVisible()) {
             deferred = true;  // grown at the end while closed: made when shown
         } else if (n == held.size() + 1 && array->exists(static_cast<int>(n - 1)) &&
                    (n == 1 || live(n - 2))) {
@@ -168,6 +177,7 @@ struct MenuBarView::ArrayView final : forms::View {
     QAction* end = nullptr;
     std::vector<std::unique_ptr<ItemView>> held;
     bool deferred = false;  // items past `held` exist with no action yet
+    size_t seen = 0;        // the array's size at the last change
 };
 
 MenuBarView::MenuBarView(forms::Form& form, QMenuBar& bar) {
