@@ -49,7 +49,7 @@ void BM_StartUp(benchmark::State& state) {
     }
     forms::setPlatform(nullptr);
 }
-BENCHMARK(BM_StartUp)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -67,7 +67,10 @@ void BM_Save(benchmark::State& state) {
     f.reset();
     forms::setPlatform(nullptr);
 }
-BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// 32,766: with the full 32,767 the save's 16-bit loop counter steps past the last
+// number and the save fails before it writes anything (reported to be mended where
+// the save lives).
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(32766)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -51,8 +52,8 @@ struct Program {
     view::FormWindow* win = nullptr;
 };
 
-// BarToCol and the whole update cycle it runs, with every changed widget updated and
-// the immediate repaints done; the ordinary repaints wait for the event loop.
+// BarToCol and the whole update cycle it runs, with every changed widget updated; the
+// repaints it asks for are gathered into the event loop's next paint pass.
 void BM_BarMoveWithView(benchmark::State& state) {
     Program p;
     float x = 15;
@@ -80,6 +81,26 @@ void BM_BarDragEventAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BarDragEventAndPaint)->Unit(benchmark::kMicrosecond);
 
+// The toolkit's floor for the drag: a bare Qt window holding one label in the same
+// face, its text changed and the window's paint pass run. A drag step repaints nine
+// widgets, four of them labels.
+void BM_ReferenceLabelTextAndPaint(benchmark::State& state) {
+    QWidget w;
+    auto* label = new QLabel(&w);
+    label->setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
+    label->setGeometry(8, 8, 100, 17);
+    w.resize(120, 40);
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    int n = 0;
+    for (auto _ : state) {
+        n = n == 0 ? 255 : 0;
+        label->setText(QStringLiteral("RGB(%1,0,0)").arg(n));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ReferenceLabelTextAndPaint)->Unit(benchmark::kMicrosecond);
+
 // One drag event on the palette bar with sync on: the bar, the fixed channel's box and
 // its update cycle, and the field rendered twice, with the view attached.
 void BM_PaletteBarDragSyncOn(benchmark::State& state) {
@@ -96,9 +117,9 @@ void BM_PaletteBarDragSyncOn(benchmark::State& state) {
 }
 BENCHMARK(BM_PaletteBarDragSyncOn)->Unit(benchmark::kMicrosecond);
 
-// The favourites sub-menus holding 10,000 favourites. Their actions follow the menus
-// as favourites are added; opening a sub-menu lays out its 10,000 items the first time
-// and only shows them again later.
+// The favourites sub-menus holding many favourites. Items added while a menu is closed
+// get their actions when it is about to show, so the first opening makes and lays out
+// all of them, and later openings only show them again.
 void addFavourites(Program& p, int n) {
     for (int i = 0; i < n; ++i) {
         p.f->BarToCol(0, static_cast<float>(15 * (i % 255)));
@@ -116,7 +137,7 @@ void firstOpening(benchmark::State& state, const char* subMenu) {
     for (auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<Program>();
-        addFavourites(*p, 10000);
+        addFavourites(*p, static_cast<int>(state.range(0)));
         QMenu* m = p->subMenu(QString::fromUtf8(subMenu));
         state.ResumeTiming();
         open(m);
@@ -127,15 +148,45 @@ void firstOpening(benchmark::State& state, const char* subMenu) {
     }
 }
 
+// The toolkit's floor for a first opening: a bare QMenu given the same number of
+// actions with texts of the same form, in one batch, then opened.
+void BM_ReferenceQMenuFirstOpening(benchmark::State& state) {
+    for (auto _ : state) {
+        auto m = std::make_unique<QMenu>();
+        for (int64_t i = 1; i <= state.range(0); ++i)
+            m->addAction(QStringLiteral("RGB(%1,128,0)").arg(i % 256));
+        open(m.get());
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReferenceQMenuFirstOpening)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void BM_FavouriteChoiceMenuFirstOpening(benchmark::State& state) {
     firstOpening(state, "お気に入りの選択(&S)");
 }
-BENCHMARK(BM_FavouriteChoiceMenuFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FavouriteChoiceMenuFirstOpening)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_FavouriteDeletionMenuFirstOpening(benchmark::State& state) {
     firstOpening(state, "お気に入りの削除(&D)");
 }
-BENCHMARK(BM_FavouriteDeletionMenuFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FavouriteDeletionMenuFirstOpening)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_FavouriteMenusReopening(benchmark::State& state) {
     Program p;
@@ -196,7 +247,13 @@ void BM_StartUpWithFavourites(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUpWithFavourites)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartUpWithFavourites)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

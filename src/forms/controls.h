@@ -55,7 +55,8 @@ class View {
 public:
     virtual ~View() = default;
     virtual void changed(Prop what) = 0;
-    // Repaint at once, inside the call (not at the next ordinary repaint).
+    // Repaint at once, not at the next ordinary repaint (a view may gather the requests
+    // of one event into the paint pass that ends it).
     virtual void repaintNow() {}
 };
 

@@ -73,6 +73,11 @@ void releaseSurfaceDC(int32_t hdc) {
     if (s && s->kind == Slot::Kind::SurfaceDC) *s = Slot{};
 }
 
+Surface* targetOf(int32_t hdc) {
+    Slot* s = slot(hdc);
+    return isDC(s) ? s->target : nullptr;
+}
+
 int liveHandles() {
     int n = 0;
     for (const Slot& s : slots()) n += s.kind != Slot::Kind::Free;
@@ -149,6 +154,10 @@ int32_t BitBlt(int32_t hdcDest, int32_t x, int32_t y, int32_t width, int32_t hei
         const int64_t sy = int64_t{ySrc} + row, dy = int64_t{y} + row;
         if (sy < 0 || dy < 0 || sy >= src.height() || dy >= dst.height()) continue;
         const int64_t from = sy * src.width() + xSrc, to = dy * dst.width() + x;
+        if (&dst != &src) {  // no overlap: one block copy per row
+            std::copy(src.data() + from + col0, src.data() + from + col1, dst.data() + to + col0);
+            continue;
+        }
         for (int64_t col = col0; col < col1; ++col)
             dst.data()[to + col] = src.data()[from + col];
     }

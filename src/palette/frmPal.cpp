@@ -128,22 +128,32 @@ void frmPal::DrawHex() {
     const int32_t dc = Main.hDestDC;
     const int16_t kosa = static_cast<int16_t>(Kosa);
     const int row = static_cast<int>(selectedChannel(optChk));
-    for (int16_t x = 0; x < kField; ++x) {
+    // The pixel (x, y) is kosa on the fixed channel, 2x on the next, 2y on the one after.
+    // Its colour is the sum of a part from x and a part from y, so each row adds one
+    // constant to a table of the x parts. Every colour is plain, so writing the bitmap
+    // directly (in its own row order, cut at its edges) gives what SetPixelV would.
+    constexpr int kShift[3][3] = {{0, 8, 16}, {8, 16, 0}, {16, 0, 8}};  // fixed, h, v
+    const int* shift = kShift[row];
+    forms::Surface* target = forms::gdi::targetOf(dc);
+    if (kosa < 0 || kosa > 255) target = nullptr;  // not a plain colour: pixel by pixel
+    for (int16_t x = 0; !target && x < kField; ++x) {
         for (int16_t y = 0; y < kField; ++y) {
             const int16_t h = static_cast<int16_t>(2 * x), v = static_cast<int16_t>(2 * y);
-            forms::Colour c;
-            switch (row) {
-                case 0:
-                    c = pack(kosa, h, v);
-                    break;
-                case 1:
-                    c = pack(v, kosa, h);
-                    break;
-                default:
-                    c = pack(h, v, kosa);
-                    break;
-            }
+            const forms::Colour c = row == 0   ? pack(kosa, h, v)
+                                    : row == 1 ? pack(v, kosa, h)
+                                               : pack(h, v, kosa);
             forms::SetPixelV(dc, x, y, c);
+        }
+    }
+    if (target) {
+        forms::Colour across[kField];
+        for (int x = 0; x < kField; ++x) across[x] = (kosa << shift[0]) + ((2 * x) << shift[1]);
+        const int w = std::min(kField, target->width()), hgt = std::min(kField, target->height());
+        for (int y = 0; y < hgt; ++y) {
+            forms::Colour* __restrict line =
+                target->data() + static_cast<size_t>(y) * static_cast<size_t>(target->width());
+            const forms::Colour down = (2 * y) << shift[2];
+            for (int x = 0; x < w; ++x) line[x] = across[x] + down;
         }
     }
     forms::BitBlt(picPal.hDC(), 0, 0, kField, kField, dc, 0, 0, forms::SRCCOPY);

@@ -99,7 +99,11 @@ void ControlView::applyAccessible() {
     }
 }
 
-void ControlView::repaintNow() { widget_.repaint(); }
+// The model asks for an immediate repaint after each change it draws; one event (a
+// drag step, a favourite chosen) can ask several times for the same widget, once per
+// update cycle it runs. The widget is marked for the paint pass that ends the event
+// instead, so it is painted once, with everything else that changed, in one flush.
+void ControlView::repaintNow() { widget_.update(); }
 
 void ControlView::applyAll() {
     const QSignalBlocker block(&widget_);
@@ -364,14 +368,15 @@ private:
 
 class PictureView final : public MouseTarget<QWidget> {
 public:
-    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win) : MouseTarget(p, parent, win), pic_(p) {
+    PictureView(forms::PictureBox& p, QWidget* parent, FormWindow& win)
+        : MouseTarget(p, parent, win), pic_(p) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(p.tabStop ? Qt::StrongFocus : Qt::NoFocus);
         setMouseTracking(true);
     }
 
     void repaintNow() override {
-        if (dirtyRegion_) repaint();
+        if (dirtyRegion_) update();
     }
 
 private:
@@ -497,6 +502,10 @@ class LineEditView final : public Adapter<QLineEdit> {
 public:
     LineEditView(forms::TextBox& t, QWidget* parent, FormWindow& win) : Adapter(t, parent, win), box_(t) {
         setContextMenuPolicy(Qt::PreventContextMenu);  // opened on release, below
+        // Its frame covers the whole rectangle; filling the background with the
+        // container's own colour makes it opaque, so a repaint of the box does not
+        // repaint the frame it lies in as well.
+        setAutoFillBackground(true);
         connect(this, &QLineEdit::textEdited, this, [this](const QString& s) { edited(s); });
     }
 
@@ -634,6 +643,7 @@ public:
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         setTabChangesFocus(true);
         document()->setDocumentMargin(1);
+        setAutoFillBackground(true);  // opaque, as the one-line box
         connect(this, &QPlainTextEdit::textChanged, this, [this] { edited(); });
     }
 
@@ -647,7 +657,7 @@ public:
         viewport()->setAutoFillBackground(true);
     }
 
-    void repaintNow() override { viewport()->repaint(); }
+    void repaintNow() override { viewport()->update(); }
 
 private:
     static QString toWidget(const std::u16string& m) {

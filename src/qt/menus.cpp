@@ -79,6 +79,11 @@ struct MenuBarView::ItemView final : forms::View {
 // carries, so an item destroyed and made again at the same index is seen as new. The
 // usual changes (an item made at the end, the last one destroyed) touch one action;
 // any other change brings the whole array in step.
+//
+// Items made at the end while the menu is closed get their actions only when the menu
+// is about to show, all in one batch: a Qt widget scans its whole action list on each
+// insertion, so making thousands of them one by one (a start-up with a large settings
+// file) would cost time quadratic in their number for a menu nobody may open.
 struct MenuBarView::ArrayView final : forms::View {
     ArrayView(forms::MenuArray& a, QMenu& m) : array(&a), menu(&m) {
         end = menu->addAction(QString());
@@ -89,7 +94,11 @@ struct MenuBarView::ArrayView final : forms::View {
             if (!array || act->property(kOwner).value<quintptr>() != reinterpret_cast<quintptr>(this)) return;
             array->userClick(act->data().toInt());
         });
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] {
+            if (array && deferred) sync();
+        });
         sync();
+        seen = static_cast<size_t>(a.size());
     }
     ~ArrayView() override { detach(); }
 
@@ -104,7 +113,18 @@ struct MenuBarView::ArrayView final : forms::View {
     void changed(forms::Prop what) override {
         if (what != forms::Prop::Items || !array || !menu) return;
         const size_t n = static_cast<size_t>(array->size());
-        if (n == held.size() + 1 && array->exists(static_cast<int>(n - 1)) && (n == 1 || live(n - 2))) {
+        const size_t before = seen;
+        seen = n;
+        // Each change makes or destroys one item. When the array grew, the new item is
+        // its last; when it shrank, the destroyed one was its last. Either way, past
+        // `held` no action exists to follow it.
+        const bool endPastHeld = n != before && n >= held.size() && (held.empty() || live(held.size() - 1));
+        if (endPastHeld && n < before) {
+            // an item without an action destroyed: nothing to show
+        } else if (endPastHeld && n > held.size() && !menu->isVisible()) {
+            deferred = true;  // grown at the end while closed: made when shown
+        } else if (n == held.size() + 1 && array->exists(static_cast<int>(n - 1)) &&
+                   (n == 1 || live(n - 2))) {
             held.push_back(make(n - 1, end));
         } else if (n < held.size() && n > 0 && live(n - 1)) {
             while (held.size() > n) {
@@ -141,6 +161,7 @@ struct MenuBarView::ArrayView final : forms::View {
     }
 
     void sync() {
+        deferred = false;
         const size_t n = std::max(held.size(), static_cast<size_t>(array->size()));
         held.resize(n);
         // From the highest index down, so that each new action goes in front of the
@@ -159,6 +180,8 @@ struct MenuBarView::ArrayView final : forms::View {
     QPointer<QMenu> menu;
     QAction* end = nullptr;
     std::vector<std::unique_ptr<ItemView>> held;
+    bool deferred = false;  // items past `held` exist with no action yet
+    size_t seen = 0;        // the array's size at the last change
 };
 
 // The model hears that an item's menu is about to open, before it is shown, and its

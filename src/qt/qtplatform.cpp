@@ -5,29 +5,29 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QSvgRenderer>
 #include <QTimer>
 
 #include "forms/location.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
+#include "qt/icon_data.h"
 #ifdef VELMORA_HAVE_XCB
 #include <chrono>
 #include <future>
 
 #include "qt/xclipboard.h"
 #endif
-
-// The compiled-in resources (the window icon) of this static library.
-static void initViewResources() { Q_INIT_RESOURCE(velmora); }
 
 namespace view {
 namespace {
@@ -58,20 +58,56 @@ protected:
 };
 #endif
 
-// The program's icon at the sizes desktops ask for, drawn from its SVG.
+// The program's icon at the sizes desktops ask for (drawn from its SVG when built).
 QIcon programIcon() {
-    QSvgRenderer svg(QStringLiteral(":/velmora/velmora.svg"));
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        svg.render(&p);
-        p.end();
-        icon.addPixmap(pm);
+    for (int i = 0; i < kProgramIconCount; ++i) {
+        const IconImage& im = kProgramIcon[i];
+        const QImage img(reinterpret_cast<const uchar*>(im.argb), im.size, im.size,
+                         QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(img));  // copies the pixels
     }
     return icon;
 }
+
+// A style's standard icon, read only when it is first drawn or measured. The menu bar
+// asks for its overflow button's icon as it is made, and reading that image loads
+// every image-format plug-in, for a button shown only when the titles do not fit.
+class DeferredIconEngine final : public QIconEngine {
+public:
+    DeferredIconEngine(QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+
+    void paint(QPainter* p, const QRect& r, QIcon::Mode m, QIcon::State s) override {
+        icon().paint(p, r, Qt::AlignCenter, m, s);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode m, QIcon::State s) override {
+        return icon().actualSize(size, m, s);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode m, QIcon::State s) override {
+        return icon().pixmap(size, m, s);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode m, QIcon::State s, qreal scale) override {
+        return icon().pixmap(size, scale, m, s);
+    }
+    QList<QSize> availableSizes(QIcon::Mode m, QIcon::State s) override {
+        return icon().availableSizes(m, s);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    QIcon& icon() {
+        if (!loaded_) {
+            loaded_ = true;
+            if (style_) real_ = style_->standardIcon(which_);
+        }
+        return real_;
+    }
+    QPointer<QStyle> style_;  // the style the classic one wraps
+    QStyle::StandardPixmap which_;
+    bool loaded_ = false;
+    QIcon real_;
+};
 
 // The classic style with the classic desktop's gap between an option's mark and its
 // caption, so that captions sized for it fit their buttons, and with menus that scroll
@@ -79,6 +115,11 @@ QIcon programIcon() {
 class ClassicStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* w) const override {
+        if (!opt && (sp == SP_ToolBarHorizontalExtensionButton || sp == SP_ToolBarVerticalExtensionButton))
+            return QIcon(new DeferredIconEngine(baseStyle(), sp));
+        return QProxyStyle::standardIcon(sp, opt, w);
+    }
     int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
         if (m == PM_RadioButtonLabelSpacing || m == PM_CheckBoxLabelSpacing) return 3;
         return QProxyStyle::pixelMetric(m, opt, w);
@@ -97,7 +138,6 @@ QtPlatform::QtPlatform() { init(); }
 QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) { init(); }
 
 void QtPlatform::init() {
-    initViewResources();
     // The design's Japanese faces, mapped to installed Gothic families.
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});

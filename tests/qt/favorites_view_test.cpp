@@ -115,3 +115,42 @@ TEST_F(FavoritesView, EnterEscAndTheCloseBoxInTheRealDialogKeepTheFavourite) {
         EXPECT_EQ(favourites("お気に入りの選択(&S)"), std::vector<std::string>{"RGB(7,8,9)"});
     }
 }
+
+// The sub-menus' items follow every add and delete made while they are closed, also
+// after they were opened once (some items shown before, more made since), and the
+// keyboard reaches the last item.
+TEST_F(FavoritesView, SubMenusShowEveryChangeMadeWhileTheyWereClosed) {
+    const char* menus[] = {"お気に入りの選択(&S)", "お気に入りの削除(&D)"};
+    std::vector<std::string> want;
+    auto add = [&](int r) {
+        f->BarToCol(0, static_cast<float>(15 * r));
+        f->mnuFavAdd_Click();
+        want.push_back("RGB(" + std::to_string(r) + ",0,0)");
+    };
+    auto deleteLast = [&] {
+        f->Lindex = f->Kaz;
+        f->del().cmdOk_Click();
+        want.pop_back();
+    };
+    for (int r = 1; r <= 3; ++r) add(r);
+    for (const char* m : menus) EXPECT_EQ(favourites(m), want) << m;
+    for (int r = 4; r <= 6; ++r) add(r);
+    deleteLast();
+    for (const char* m : menus) EXPECT_EQ(favourites(m), want) << m;
+    while (!want.empty()) deleteLast();
+    add(7);
+    deleteLast();
+    for (const char* m : menus) EXPECT_EQ(favourites(m), std::vector<std::string>{"キャンセル(&C)"}) << m;
+    add(8);
+    add(9);
+
+    // End moves to the last item, and Enter chooses it.
+    QMenu* sub = choose(openMenu("お気に入り(&A)"), menus[0]);
+    ASSERT_NE(sub, nullptr);
+    QTest::keyClick(sub, Qt::Key_End);
+    ASSERT_NE(sub->activeAction(), nullptr);
+    EXPECT_EQ(sub->activeAction()->text(), "RGB(9,0,0)");
+    f->BarToCol(0, 0);
+    QTest::keyClick(sub, Qt::Key_Return);
+    EXPECT_EQ(box(0), "9");
+}
