@@ -57,7 +57,7 @@ void frmColor::SaveFavorites() {
     }
     std::vector<std::u16string> own;
     own.reserve(static_cast<size_t>(Kaz));
-    for (int16_t n = 1; n <= Kaz; ++n) own.push_back(mnuFavSelList[n].caption());
+    for (int n = 1; n <= Kaz; ++n) own.push_back(mnuFavSelList[n].caption());  // int: Kaz may be 32767
     // The new file replaces the old one in one step, or not at all: the user never ends
     // up with fewer favourites than the file held, and is told when the save failed.
     try {

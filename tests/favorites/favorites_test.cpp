@@ -248,6 +248,24 @@ TEST_F(FavFixture, AThirtyTwoThousandSevenHundredSixtyEighthFavouriteIsRefused) 
     EXPECT_EQ(f->mnuFavDelList.size(), 32768);
 }
 
+// The fullest list the program keeps is saved whole: the save's walk over the menus
+// must not wrap at the last 16-bit index.
+TEST_F(FavFixture, AFullListOf32767FavouritesIsSaved) {
+    std::string file = "[Favorites]\n";
+    for (int n = 1; n <= 32766; ++n)
+        file += "No." + std::to_string(n) + "=RGB(" + std::to_string(n % 256) + ",0,0)\n";
+    startWith(file);
+    ASSERT_EQ(f->Kaz, 32766);
+    f->txtCol[1].setText(u"7");
+    f->mnuFavAdd.userClick();
+    ASSERT_EQ(f->Kaz, 32767);
+    stop();
+    EXPECT_TRUE(plat.messages.empty());
+    const std::string saved = files::read(ini());
+    EXPECT_NE(saved.find("No.32767=RGB(0,7,0)"), std::string::npos);
+    EXPECT_NE(saved.find("No.32766=RGB(254,0,0)"), std::string::npos);
+}
+
 TEST_F(FavFixture, TheLoadStopsAtKeyNumber32767) {
     std::string file = "[Favorites]\n";
     for (int n = 1; n <= 32768; ++n)
