@@ -223,6 +223,9 @@ TEST_F(AdditionsView, APickFromTheProgramsOwnWindowTakesThePixelUnderThePointer)
 
     // Over the swatch, the swatch's own colour.
     f->GetPic(PackColor(1, 200, 3));
+    // The view paints what changed at the end of the event, before the user can point
+    // at it: let that paint pass run, as the event loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     f->mnuVisPick.userClick();
     QWidget* swatch = widget("picLook");
     send(QEvent::MouseButtonPress, Qt::LeftButton, swatch, swatch->rect().center());
