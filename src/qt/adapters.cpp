@@ -7,21 +7,18 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTextBlock>
 #include <QToolTip>
-#include <functional>
 
 #include "qt/activate.h"
+#include "qt/adapter_base.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
+#include "qt/textinput.h"
 
 namespace view {
 
@@ -174,48 +171,6 @@ void ControlView::focusedByUser() {
 }
 
 namespace {
-
-// What every adapter widget shares: focus reports, and no tooltip of the container's
-// over a control that has none of its own (each control shows only its own tooltip).
-template <class W>
-class Adapter : public W, public ControlView {
-public:
-    Adapter(forms::Control& c, QWidget* parent, FormWindow& win) : W(parent), ControlView(c, *this, win) {}
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::ToolTip && (!control_ || control_->toolTip().empty())) {
-            QToolTip::hideText();
-            e->accept();
-            return true;
-        }
-        return W::event(e);
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        W::focusInEvent(e);
-        focusedByUser();
-    }
-};
-
-// A control whose mouse events belong to the program alone (a label, a picture box):
-// every press, move and release goes to the model; Qt's implicit grab keeps moves
-// coming while a button is held, also outside the control.
-template <class W>
-class MouseTarget : public Adapter<W> {
-public:
-    using Adapter<W>::Adapter;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { take(e); }
-    void mouseMoveEvent(QMouseEvent* e) override { take(e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { take(e); }
-
-private:
-    void take(QMouseEvent* e) {
-        e->accept();
-        this->forwardMouse(e);
-    }
-};
 
 // ---- Frame ----
 
@@ -446,321 +401,6 @@ private:
     bool dirtyRegion_ = true;
 };
 
-// ---- Text boxes ----
-
-// The keys a text box hands to the model as typed characters: printable text,
-// Backspace, Ctrl+letter as its control code (Ctrl+V is 22), and Enter and Esc when
-// the form has no default or cancel button to take them. Returns false for keys the
-// widget edits with itself (Delete, arrows, Home, Shift+Insert...) and for Enter and
-// Esc that belong to the form's buttons (the event is then ignored, so it reaches the
-// window). `type` reports one character and returns the code that reached the box;
-// `standard` lets the widget do its own handling of a control code that was kept
-// (copy, cut, paste...).
-bool typeKey(QKeyEvent* e, FormWindow& win, const std::function<int16_t(char16_t)>& type,
-             const std::function<void()>& standard) {
-    const int key = e->key();
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (win.hasDefaultButton()) {
-            e->ignore();
-            return true;
-        }
-        type(13);
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        if (win.hasCancelButton()) {
-            e->ignore();
-            return true;
-        }
-        type(27);
-        return true;
-    }
-    if (key == Qt::Key_Backspace && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        type(8);
-        return true;
-    }
-    if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier)) && key >= Qt::Key_A &&
-        key <= Qt::Key_Z) {
-        const auto code = static_cast<char16_t>(key - Qt::Key_A + 1);
-        if (type(code) == static_cast<int16_t>(code)) standard();
-        return true;
-    }
-    const QString t = e->text();
-    if (t.isEmpty() || (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
-    for (QChar ch : t)
-        if (ch.unicode() < 32 || ch.unicode() == 127) return false;
-    for (QChar ch : t) type(ch.unicode());
-    return true;
-}
-
-// A one-line box. Typed characters go to the model (KeyPress first, then the model
-// edits the text) and the widget mirrors the result; the widget's own editing (Delete,
-// paste from its menu, Shift+Insert, drag and drop) is reported as the new text and
-// undone if the model refuses it.
-class LineEditView final : public Adapter<QLineEdit> {
-public:
-    LineEditView(forms::TextBox& t, QWidget* parent, FormWindow& win) : Adapter(t, parent, win), box_(t) {
-        setContextMenuPolicy(Qt::PreventContextMenu);  // opened on release, below
-        // Its frame covers the whole rectangle; filling the background with the
-        // container's own colour makes it opaque, so a repaint of the box does not
-        // repaint the frame it lies in as well.
-        setAutoFillBackground(true);
-        connect(this, &QLineEdit::textEdited, this, [this](const QString& s) { edited(s); });
-    }
-
-    void applyColours() override {
-        if (!control_) return;
-        QPalette p = palette();
-        p.setColor(QPalette::Base, qcolour(box_.backColor()));
-        p.setColor(QPalette::Text, qcolour(box_.foreColor()));
-        setPalette(p);
-    }
-
-private:
-    void apply(forms::Prop what) override {
-        if (what == forms::Prop::Text) {
-            if (text() != qstr(box_.text())) setText(qstr(box_.text()));
-            applyCaret();
-        } else if (what == forms::Prop::Caret) {
-            if (!syncing_) applyCaret();
-        }
-    }
-    void applyOwnAll() override {
-        setText(qstr(box_.text()));
-        applyCaret();
-    }
-    void applyCaret() {
-        if (box_.selLength() > 0)
-            setSelection(box_.selStart(), box_.selLength());
-        else
-            setCursorPosition(box_.selStart());
-    }
-
-    // The model learns the caret and selection the user made before a key is typed.
-    void syncCaret() {
-        syncing_ = true;
-        if (hasSelectedText()) {
-            box_.setSelStart(static_cast<int>(selectionStart()));
-            box_.setSelLength(static_cast<int>(selectionLength()));
-        } else {
-            box_.setSelStart(static_cast<int>(cursorPosition()));
-            box_.setSelLength(0);
-        }
-        syncing_ = false;
-    }
-
-    int16_t type(char16_t c) {
-        if (!control_) return 0;
-        syncCaret();
-        return box_.userType(c);
-    }
-
-    void edited(const QString& s) {
-        if (!control_) return;
-        const bool ok = box_.userEdit(u16str(s), static_cast<int>(cursorPosition()));
-        if (!control_) return;
-        if (!ok || text() != qstr(box_.text())) {
-            const QSignalBlocker block(this);
-            setText(qstr(box_.text()));
-            applyCaret();
-        }
-    }
-
-    void keyPressEvent(QKeyEvent* e) override {
-        if (control_ && keyDown(e)) return;
-        if (!control_ || !typeKey(
-                             e, formWindow(), [this](char16_t c) { return type(c); },
-                             [this, e] { QLineEdit::keyPressEvent(e); }))
-            QLineEdit::keyPressEvent(e);
-    }
-
-    void inputMethodEvent(QInputMethodEvent* e) override {
-        // A composed text is typed character by character, like keys.
-        if (control_ && e->preeditString().isEmpty() && !e->commitString().isEmpty() &&
-            e->replacementLength() == 0) {
-            for (QChar ch : e->commitString()) type(ch.unicode());
-            e->accept();
-            return;
-        }
-        QLineEdit::inputMethodEvent(e);
-    }
-
-    void mousePressEvent(QMouseEvent* e) override {
-        QLineEdit::mousePressEvent(e);
-        forwardMouse(e);
-    }
-    // The right button's release opens the box's own menu, and the release is
-    // reported once that menu has closed: a paste from it counts as a change made
-    // while the button was down.
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        QLineEdit::mouseReleaseEvent(e);
-        if (e->button() == Qt::RightButton && control_) {
-            QPointer<QMenu> menu = createStandardContextMenu();
-            menu->exec(e->globalPosition().toPoint());
-            delete menu;
-        }
-        forwardMouse(e);
-    }
-
-    // Keys that type no character and that the box's KeyDown may use: the arrows up and
-    // down and the page keys, by their key codes.
-    bool keyDown(QKeyEvent* e) {
-        int16_t code = 0;
-        switch (e->key()) {
-            case Qt::Key_Up:
-                code = 38;
-                break;
-            case Qt::Key_Down:
-                code = 40;
-                break;
-            case Qt::Key_PageUp:
-                code = 33;
-                break;
-            case Qt::Key_PageDown:
-                code = 34;
-                break;
-            default:
-                return false;
-        }
-        if (!box_.userKeyDown(code, shiftCode(e->modifiers()))) return false;
-        e->accept();
-        return true;
-    }
-
-    forms::TextBox& box_;
-    bool syncing_ = false;
-};
-
-// A box of several lines: wraps its lines, shows no scroll bars, and its back colour
-// fills the whole interior. The model's line breaks are CR LF, the widget's LF; caret
-// positions are converted between the two.
-class PlainTextView final : public Adapter<QPlainTextEdit> {
-public:
-    PlainTextView(forms::TextBox& t, QWidget* parent, FormWindow& win) : Adapter(t, parent, win), box_(t) {
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        setTabChangesFocus(true);
-        document()->setDocumentMargin(1);
-        setAutoFillBackground(true);  // opaque, as the one-line box
-        connect(this, &QPlainTextEdit::textChanged, this, [this] { edited(); });
-    }
-
-    void applyColours() override {
-        if (!control_) return;
-        QPalette p = palette();
-        p.setColor(QPalette::Base, qcolour(box_.backColor()));
-        p.setColor(QPalette::Text, qcolour(box_.foreColor()));
-        setPalette(p);
-        viewport()->setPalette(p);
-        viewport()->setAutoFillBackground(true);
-    }
-
-    void repaintNow() override { viewport()->update(); }
-
-private:
-    static QString toWidget(const std::u16string& m) {
-        return qstr(m).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    }
-    static std::u16string toModel(const QString& w) {
-        QString s = w;
-        s.replace(QChar::ParagraphSeparator, u'\n');
-        return u16str(s.replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-    }
-    // Model position (CR LF counts 2) from a widget position (LF counts 1), and back.
-    static int modelPos(const QString& w, int pos) {
-        int m = pos;
-        for (int i = 0; i < pos && i < w.size(); ++i)
-            if (w[i] == u'\n') ++m;
-        return m;
-    }
-    static int widgetPos(const std::u16string& m, int pos) {
-        int w = pos;
-        for (int i = 1; i < pos && i < static_cast<int>(m.size()); ++i)
-            if (m[static_cast<size_t>(i)] == u'\n' && m[static_cast<size_t>(i) - 1] == u'\r') --w;
-        return w;
-    }
-
-    void apply(forms::Prop what) override {
-        if (what == forms::Prop::Text) {
-            if (toModel(toPlainText()) != box_.text()) setPlainText(toWidget(box_.text()));
-            applyCaret();
-        } else if (what == forms::Prop::Caret) {
-            if (!syncing_) applyCaret();
-        }
-    }
-    void applyOwnAll() override {
-        setPlainText(toWidget(box_.text()));
-        applyCaret();
-    }
-    void applyCaret() {
-        QTextCursor c = textCursor();
-        const int start = widgetPos(box_.text(), box_.selStart());
-        const int end = widgetPos(box_.text(), box_.selStart() + box_.selLength());
-        c.setPosition(start);
-        if (end > start) c.setPosition(end, QTextCursor::KeepAnchor);
-        setTextCursor(c);
-    }
-
-    void syncCaret() {
-        syncing_ = true;
-        const QString w = toPlainText();
-        const QTextCursor c = textCursor();
-        const int start = modelPos(w, c.selectionStart());
-        box_.setSelStart(start);
-        box_.setSelLength(modelPos(w, c.selectionEnd()) - start);
-        syncing_ = false;
-    }
-
-    int16_t type(char16_t c) {
-        if (!control_) return 0;
-        syncCaret();
-        return box_.userType(c);
-    }
-
-    void edited() {
-        if (!control_) return;
-        const QString w = toPlainText();
-        const bool ok = box_.userEdit(toModel(w), modelPos(w, textCursor().position()));
-        if (!control_) return;
-        if (!ok || toModel(toPlainText()) != box_.text()) {
-            const QSignalBlocker block(this);
-            setPlainText(toWidget(box_.text()));
-            applyCaret();
-        }
-    }
-
-    void keyPressEvent(QKeyEvent* e) override {
-        // A box without a key-press handler edits itself and reports the new text; one
-        // with a handler has every character pass through it first.
-        if (control_ && box_.onKeyPress &&
-            typeKey(
-                e, formWindow(), [this](char16_t c) { return type(c); },
-                [this, e] { QPlainTextEdit::keyPressEvent(e); }))
-            return;
-        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        if ((enter && formWindow().hasDefaultButton()) ||
-            (e->key() == Qt::Key_Escape && formWindow().hasCancelButton())) {
-            e->ignore();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(e);
-    }
-
-    void mousePressEvent(QMouseEvent* e) override {
-        QPlainTextEdit::mousePressEvent(e);
-        forwardMouse(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        QPlainTextEdit::mouseReleaseEvent(e);
-        forwardMouse(e);
-    }
-
-    forms::TextBox& box_;
-    bool syncing_ = false;
-};
-
 // ---- Drop-down list ----
 
 class ComboView final : public Adapter<QComboBox> {
@@ -797,64 +437,55 @@ private:
 
 // ---- Buttons ----
 
-// An option button; the model keeps the group exclusive, so Qt's own exclusivity is
-// off and the widget always shows the model's value after a click.
-class OptionView final : public Adapter<QRadioButton> {
+// A button whose pressed state is the model's: a click is reported to the model, and the
+// widget then shows the model's value again (the model keeps an option group exclusive,
+// or may refuse the change), never Qt's own toggle.
+template <class W, class C>
+class ToggleView : public Adapter<W> {
 public:
-    OptionView(forms::OptionButton& o, QWidget* parent, FormWindow& win)
-        : Adapter(o, parent, win), option_(o) {
-        setAutoExclusive(false);
-        connect(this, &QRadioButton::clicked, this, [this] {
-            if (!control_) return;
-            option_.userClick();
-            if (!control_) return;
+    ToggleView(C& c, QWidget* parent, FormWindow& win) : Adapter<W>(c, parent, win), model_(c) {
+        QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+            if (!this->control_) return;
+            model_.userClick();
+            if (!this->control_) return;
             const QSignalBlocker block(this);
-            setChecked(option_.value());
+            this->setChecked(on());
         });
+    }
+
+protected:
+    bool on() const { return model_.value() != 0; }
+    void apply(forms::Prop what) override {
+        if (what == forms::Prop::Caption) this->setText(qstr(model_.caption()));
+        if (what == forms::Prop::Value) this->setChecked(on());
+    }
+    void applyOwnAll() override {
+        apply(forms::Prop::Caption);
+        apply(forms::Prop::Value);
+    }
+    C& model_;
+};
+
+// An option button; Qt's own exclusivity is off, the model's holds.
+class OptionView final : public ToggleView<QRadioButton, forms::OptionButton> {
+public:
+    OptionView(forms::OptionButton& o, QWidget* parent, FormWindow& win) : ToggleView(o, parent, win) {
+        setAutoExclusive(false);
     }
 
     void applyColours() override {
         ControlView::applyColours();
         setAutoFillBackground(true);
     }
-
-private:
-    void apply(forms::Prop what) override {
-        if (what == forms::Prop::Caption) setText(qstr(option_.caption()));
-        if (what == forms::Prop::Value) setChecked(option_.value());
-    }
-    void applyOwnAll() override {
-        apply(forms::Prop::Caption);
-        apply(forms::Prop::Value);
-    }
-    forms::OptionButton& option_;
 };
 
 // A check box in push-button style: a button that stays down while on.
-class CheckView final : public Adapter<QPushButton> {
+class CheckView final : public ToggleView<QPushButton, forms::CheckBox> {
 public:
-    CheckView(forms::CheckBox& c, QWidget* parent, FormWindow& win) : Adapter(c, parent, win), check_(c) {
+    CheckView(forms::CheckBox& c, QWidget* parent, FormWindow& win) : ToggleView(c, parent, win) {
         setCheckable(true);
         setAutoDefault(false);
-        connect(this, &QPushButton::clicked, this, [this] {
-            if (!control_) return;
-            check_.userClick();
-            if (!control_) return;
-            const QSignalBlocker block(this);
-            setChecked(check_.value() != 0);
-        });
     }
-
-private:
-    void apply(forms::Prop what) override {
-        if (what == forms::Prop::Caption) setText(qstr(check_.caption()));
-        if (what == forms::Prop::Value) setChecked(check_.value() != 0);
-    }
-    void applyOwnAll() override {
-        apply(forms::Prop::Caption);
-        apply(forms::Prop::Value);
-    }
-    forms::CheckBox& check_;
 };
 
 class ButtonView final : public Adapter<QPushButton> {
@@ -896,10 +527,7 @@ ControlView* makeAdapter(forms::Control& control, QWidget* parent, FormWindow& w
             v = make<LabelView, forms::Label>(control, parent, window);
             break;
         case K::TextBox:
-            if (static_cast<forms::TextBox&>(control).multiLine)
-                v = make<PlainTextView, forms::TextBox>(control, parent, window);
-            else
-                v = make<LineEditView, forms::TextBox>(control, parent, window);
+            v = makeTextInput(static_cast<forms::TextBox&>(control), parent, window);
             break;
         case K::PictureBox:
             v = make<PictureView, forms::PictureBox>(control, parent, window);

@@ -3,25 +3,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
-#include <QFont>
-#include <QIcon>
-#include <QIconEngine>
-#include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include "forms/location.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
-#include "qt/icon_data.h"
+#include "qt/style.h"
 #ifdef VELMORA_HAVE_XCB
 #include <chrono>
 #include <future>
@@ -58,79 +49,6 @@ protected:
 };
 #endif
 
-// The program's icon at the sizes desktops ask for (drawn from its SVG when built).
-QIcon programIcon() {
-    QIcon icon;
-    for (int i = 0; i < kProgramIconCount; ++i) {
-        const IconImage& im = kProgramIcon[i];
-        const QImage img(reinterpret_cast<const uchar*>(im.argb), im.size, im.size,
-                         QImage::Format_ARGB32_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(img));  // copies the pixels
-    }
-    return icon;
-}
-
-// A style's standard icon, read only when it is first drawn or measured. The menu bar
-// asks for its overflow button's icon as it is made, and reading that image loads
-// every image-format plug-in, for a button shown only when the titles do not fit.
-class DeferredIconEngine final : public QIconEngine {
-public:
-    DeferredIconEngine(QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
-
-    void paint(QPainter* p, const QRect& r, QIcon::Mode m, QIcon::State s) override {
-        icon().paint(p, r, Qt::AlignCenter, m, s);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode m, QIcon::State s) override {
-        return icon().actualSize(size, m, s);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode m, QIcon::State s) override {
-        return icon().pixmap(size, m, s);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode m, QIcon::State s, qreal scale) override {
-        return icon().pixmap(size, scale, m, s);
-    }
-    QList<QSize> availableSizes(QIcon::Mode m, QIcon::State s) override {
-        return icon().availableSizes(m, s);
-    }
-    bool isNull() override { return icon().isNull(); }
-    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
-
-private:
-    QIcon& icon() {
-        if (!loaded_) {
-            loaded_ = true;
-            if (style_) real_ = style_->standardIcon(which_);
-        }
-        return real_;
-    }
-    QPointer<QStyle> style_;  // the style the classic one wraps
-    QStyle::StandardPixmap which_;
-    bool loaded_ = false;
-    QIcon real_;
-};
-
-// The classic style with the classic desktop's gap between an option's mark and its
-// caption, so that captions sized for it fit their buttons, and with menus that scroll
-// when they are taller than the screen (a long favourites menu stays one column).
-class ClassicStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* w) const override {
-        if (!opt && (sp == SP_ToolBarHorizontalExtensionButton || sp == SP_ToolBarVerticalExtensionButton))
-            return QIcon(new DeferredIconEngine(baseStyle(), sp));
-        return QProxyStyle::standardIcon(sp, opt, w);
-    }
-    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
-        if (m == PM_RadioButtonLabelSpacing || m == PM_CheckBoxLabelSpacing) return 3;
-        return QProxyStyle::pixelMetric(m, opt, w);
-    }
-    int styleHint(StyleHint h, const QStyleOption* opt, const QWidget* w,
-                  QStyleHintReturn* ret) const override {
-        if (h == SH_Menu_Scrollable) return 1;
-        return QProxyStyle::styleHint(h, opt, w, ret);
-    }
-};
-
 }  // namespace
 
 QtPlatform::QtPlatform() { init(); }
@@ -138,37 +56,15 @@ QtPlatform::QtPlatform() { init(); }
 QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) { init(); }
 
 void QtPlatform::init() {
-    // The design's Japanese faces, mapped to installed Gothic families.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
-                               {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
-                                QStringLiteral("Noto Sans CJK JP")});
-    // Menus, tooltips and message boxes speak Japanese too: give them the same Gothic
-    // face, so no text needs the slow search for a fallback font that has its glyphs.
-    QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setUpLook();
     // The program ends when the model unloads its main window, not when Qt sees no
     // window left.
     QApplication::setQuitOnLastWindowClosed(false);
-    // The layout is fixed in pixels for the classic desktop's control metrics (a
-    // 13-pixel option mark, 2-pixel sunken edges, frame captions on the frame's line);
-    // the classic style keeps every caption inside its control.
-    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(new ClassicStyle(classic));
-    QApplication::setWindowIcon(programIcon());
     qApp->installEventFilter(this);
 }
 
 QtPlatform::~QtPlatform() {
     if (qApp) qApp->removeEventFilter(this);
-    // Windows still open (a test that ends without closing): the dependent ones first.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto& [form, w] : windows_) {
-            if (!w || (pass == 0) == (form == main_)) continue;
-            w->detach();
-            delete w.data();
-        }
-    }
 }
 
 void QtPlatform::clipboardClear() { QGuiApplication::clipboard()->clear(); }
@@ -246,7 +142,7 @@ void QtPlatform::messageBox(const std::u16string& text, const std::u16string& ca
             break;
     }
     QWidget* parent = QApplication::activeWindow();
-    if (!parent && main_) parent = window(*main_);
+    if (!parent && windows_.mainForm()) parent = window(*windows_.mainForm());
     QMessageBox box(qicon, qstr(caption.empty() ? appTitle() : caption), qstr(text), QMessageBox::Ok, parent);
     box.exec();
 }
@@ -276,34 +172,10 @@ void QtPlatform::makeSettingsFolder() { forms::location::makeFolder(settingsFold
 
 void QtPlatform::doEvents() { QCoreApplication::processEvents(); }
 
-void QtPlatform::formLoaded(forms::Form& form) {
-    QWidget* parent = nullptr;
-    if (!main_)
-        main_ = &form;
-    else
-        parent = window(form.owner ? *form.owner : *main_);
-    if (frameSide_ >= 0) {
-        form.frameSide = twips(frameSide_);
-        form.frameTop = twips(frameTop_);
-    }
-    windows_[&form] = new FormWindow(form, parent, *this);
-}
+void QtPlatform::formLoaded(forms::Form& form) { windows_.open(form, *this); }
 
 void QtPlatform::formUnloaded(forms::Form& form) {
-    auto it = windows_.find(&form);
-    if (it != windows_.end()) {
-        QPointer<FormWindow> w = it->second;
-        windows_.erase(it);
-        if (w) {
-            w->detach();
-            w->hide();
-            w->deleteLater();  // the unload may run inside one of its own widgets' events
-        }
-    }
-    if (&form == main_) {
-        main_ = nullptr;
-        QCoreApplication::quit();
-    }
+    if (windows_.close(form)) QCoreApplication::quit();
 }
 
 void QtPlatform::runModal(forms::Form& form) {
@@ -315,28 +187,16 @@ void QtPlatform::runModal(forms::Form& form) {
     if (w) w->setModalLoop(nullptr);
 }
 
-FormWindow* QtPlatform::window(const forms::Form& form) const {
-    auto it = windows_.find(&form);
-    return it == windows_.end() ? nullptr : it->second.data();
-}
+FormWindow* QtPlatform::window(const forms::Form& form) const { return windows_.window(form); }
 
-void QtPlatform::frameEstimate(int& side, int& top) const {
-    if (frameSide_ < 0) return;
-    side = frameSide_;
-    top = frameTop_;
-}
+void QtPlatform::frameEstimate(int& side, int& top) const { windows_.frameEstimate(side, top); }
 
-void QtPlatform::noteFrame(int side, int top) {
-    if (side < 0 || top < 0) return;
-    frameSide_ = side;
-    frameTop_ = top;
-}
+void QtPlatform::noteFrame(int side, int top) { windows_.noteFrame(side, top); }
 
 bool QtPlatform::eventFilter(QObject* watched, QEvent* e) {
     // A new desktop scheme: colours given as system colours take their new values.
     if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange)
-        for (auto& [form, w] : windows_)
-            if (w) w->reapplyColours();
+        windows_.forEach([](FormWindow& w) { w.reapplyColours(); });
     return QObject::eventFilter(watched, e);
 }
 

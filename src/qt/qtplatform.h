@@ -1,8 +1,8 @@
 // QtPlatform: the forms layer's platform services on a Qt desktop. The clipboard, the
 // message box and the beep are Qt's; the system colours are the desktop's (syscolours.cpp);
-// the program folder is the executable's. It also owns the windows: each loaded form
-// gets a FormWindow, unloading the first (main) form ends the event loop, and a modal
-// run is a nested event loop that lasts while the form is shown.
+// the program folder is the executable's. Each loaded form gets a window (windows.h),
+// unloading the first (main) form ends the event loop, and a modal run is a nested
+// event loop that lasts while the form is shown. The look is set up in style.cpp.
 #pragma once
 
 #include <QObject>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "forms/platform.h"
+#include "qt/windows.h"
 
 class QWidget;
 
@@ -77,9 +78,7 @@ private:
     std::optional<std::u16string> askClipboard();
 
     std::optional<std::string> folder_;
-    std::map<const forms::Form*, QPointer<FormWindow>> windows_;
-    const forms::Form* main_ = nullptr;
-    int frameSide_ = -1, frameTop_ = -1;
+    WindowRegistry windows_;
     // The answer of the plain-text test, kept for the read that follows it, so that one
     // paste asks the owner once.
     std::optional<std::optional<std::u16string>> clipAnswer_;
