@@ -229,20 +229,6 @@ void checkNumbers(const uint8_t* data, size_t size, std::u16string_view input) {
     const std::u16string dec = DecText(n);
     if (forms::toUtf8(dec) != std::to_string(n)) broken("DecText(" + std::to_string(n) + ")", input);
 
-    // DecText(double): a whole value has no point; any finite value reads back exactly.
-    if (std::isfinite(d)) {
-        const std::string t = forms::toUtf8(DecText(d));
-        const double back = std::strtod(t.c_str(), nullptr);
-        if (back != d) broken("DecText(double) " + t + " does not read back", input);
-        if (std::abs(d) < 1e15) {
-            if (d == std::floor(d) && t.find_first_not_of("-0123456789") != std::string::npos)
-                broken("DecText of a whole value gives " + t, input);
-            if (t.find_first_not_of("-.0123456789") != std::string::npos)
-                broken("DecText(double) gives " + t, input);
-        }
-    } else {
-        (void)DecText(d);
-    }
 
     // RoundWhole: nearest whole number, halves to even.
     const double r = RoundWhole(d);

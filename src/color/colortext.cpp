@@ -190,15 +190,6 @@ std::u16string DecText(int64_t n) {
     return asciiToU16(std::string_view(buf, static_cast<size_t>(result.ptr - buf)));
 }
 
-std::u16string DecText(double v) {
-    if (v == 0) return u"0";  // also -0.0, which would otherwise show its sign
-    // Fixed notation, so the text never has an exponent and TextToReal reads it back.
-    // The longest fixed texts are about 330 characters (DBL_MAX, the smallest subnormal).
-    char buf[400];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    return asciiToU16(std::string_view(buf, static_cast<size_t>(result.ptr - buf)));
-}
-
 bool ChannelBoxTakes(std::u16string_view t) {
     if (t.empty()) return true;
     if (!isDigit(t[0])) return false;

@@ -49,11 +49,6 @@ int32_t HexPairValue(std::u16string_view s);
 // separator ("-12", "0", "255").
 std::u16string DecText(int64_t n);
 
-// Decimal text of a real value. A whole value is written without a decimal point
-// (255.0 -> "255", -0.0 -> "0"); any other value in the shortest form that reads back
-// to the same double, with '.' as decimal sign ("2.5").
-std::u16string DecText(double v);
-
 // Whether a channel box takes `t` as its text: the empty text (its change handler makes
 // it "0"), or a number TextToReal reads that begins with a digit ("12", "2.5", "10 ",
 // "300.7"). Refused: a first character that is no digit (a blank, a sign, a letter) and

@@ -8,7 +8,7 @@ void frmColor::cmbSys_Click() {
     try {
         if (cmbSys.listIndex() != 0) {
             SysMode = true;
-            SysCode = u"&H800000" + Hex2(static_cast<int16_t>(cmbSys.listIndex() - 1));
+            SysCode = SysCodeText(cmbSys.listIndex() - 1);
             LookToCol(SysCode);
             int16_t mode = 0;
             ColToPal(mode);

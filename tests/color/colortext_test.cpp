@@ -312,26 +312,6 @@ TEST(DecText, WritesPlainDecimals) {
     EXPECT_EQ(DecText(int64_t{0}), u"0");
     EXPECT_EQ(DecText(int64_t{255}), u"255");
     EXPECT_EQ(DecText(std::numeric_limits<int64_t>::min()), u"-9223372036854775808");
-
-    EXPECT_EQ(DecText(255.0), u"255");
-    EXPECT_EQ(DecText(-0.0), u"0");
-    EXPECT_EQ(DecText(-2.5), u"-2.5");
-    EXPECT_EQ(DecText(1e20), u"100000000000000000000");
-}
-
-TEST(DecText, RealTextsReadBackExactly) {
-    const double values[] = {0.1,
-                             -2.5,
-                             1.0 / 3.0,
-                             1e-7,
-                             1e300,
-                             std::numeric_limits<double>::max(),
-                             std::numeric_limits<double>::denorm_min(),
-                             -123456.789};
-    for (double v : values) {
-        SCOPED_TRACE(v);
-        EXPECT_EQ(TextToReal(DecText(v)), v);
-    }
 }
 
 TEST(RoundWhole, SendsHalvesToTheEvenNeighbour) {
