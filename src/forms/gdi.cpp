@@ -1,4 +1,5 @@
 #include "forms/gdi.h"
+#include "forms/gdi_testing.h"
 
 #include <algorithm>
 #include <memory>

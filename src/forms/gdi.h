@@ -57,8 +57,6 @@ namespace gdi {
 // surface must outlive the handle; releaseSurfaceDC ends it.
 int32_t surfaceDC(Surface& target);
 void releaseSurfaceDC(int32_t hdc);
-// Number of live handles (bitmaps and device contexts), for leak checks in tests.
-int liveHandles();
 // The surface a device context draws into (for a memory device context, its selected
 // bitmap), or nullptr when there is none. For renders that write a whole block of
 // plain colours, as SetPixelV would one pixel at a time.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "forms/gdi_testing.h"
 #include "support/program_ptr.h"
 #include "support/app_fixture.h"
 

@@ -1,6 +1,7 @@
 // Pixel surfaces, device contexts and the picture box's persistent image.
 #include <gtest/gtest.h>
 
+#include "forms/gdi_testing.h"
 #include "forms/controls.h"
 #include "forms/gdi.h"
 #include "forms/headless.h"

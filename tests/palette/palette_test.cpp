@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/gdi_testing.h"
 #include "color/colortext.h"
 #include "support/app_fixture.h"
 #include "support/counting_view.h"

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "forms/gdi_testing.h"
 #include "program/program.h"
 #include "forms/gdi.h"
 #include "palette/frmPal.h"

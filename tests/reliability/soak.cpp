@@ -4,6 +4,7 @@
 // (the value a bar position gives, the colour a pasted notation names, the favourite a
 // confirmed deletion removed...). Beeps are predicted too: a beep nobody asked for is a
 // failure that no handler trapped and that reached the event dispatcher.
+#include "forms/gdi_testing.h"
 #include "reliability/soak.h"
 
 #include <algorithm>
