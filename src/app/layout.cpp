@@ -33,7 +33,7 @@ bool channelBoxTakes(const std::u16string& t) { return ChannelBoxTakes(t); }
 
 frmColor::frmColor(frmPal& pal, frmDel& del) : Pal(&pal), Del(&del) {
     setName("frmColor");
-    setCaption(u"Velmora");
+    setCaption(kAppTitle);
     clientWidth = 4725;
     clientHeight = 3270;
     menuHeight = 300;

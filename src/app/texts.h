@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The program's title: the main window's caption and its message boxes' caption.
+inline constexpr char16_t kAppTitle[] = u"Velmora";
+
 inline constexpr std::u16string_view kCreditLine = u" (C) the Velmora developers";
 
 inline std::u16string StartSampleText() {

@@ -3,6 +3,7 @@
 // highest item; Cancel, Esc, Enter right after opening and the close box only hide it.
 #include "favorites/frmDel.h"
 
+#include "app/design.h"
 #include "app/frmColor.h"
 #include "color/colortext.h"
 
@@ -14,6 +15,7 @@ frmDel::frmDel(frmColor& main) : Main(main) {
     showInTaskbar = false;
     centerOnOwner = true;
     owner = &Main;
+    font = design::kPGothic975;
 
     picDel.create(*this, nullptr, "picDel", {120, 165, 495, 495});
 

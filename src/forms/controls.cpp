@@ -17,6 +17,7 @@ void Control::create(Form& form, Control* container, std::string name, Rect r) {
     container_ = container;
     setName(std::move(name));
     rect_ = r;
+    font_ = form.font;  // a new control takes its window's font, as in a form designer
     form.controls_.push_back(this);
     rectChanged();
 }

@@ -60,10 +60,12 @@ public:
     virtual void repaintNow() {}
 };
 
+// A face by name (empty: the desktop's own), a size in points and a character set; the
+// program names the faces its design uses.
 struct Font {
-    std::u16string name = u"ＭＳ Ｐゴシック";
-    double points = 9.75;
-    int charset = 128;
+    std::u16string name;
+    double points = 9;
+    int charset = 0;
     bool operator==(const Font&) const = default;
 };
 

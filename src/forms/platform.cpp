@@ -6,6 +6,7 @@ namespace forms {
 namespace {
 
 Platform* current = nullptr;
+std::u16string title;
 
 // The classic desktop's standard scheme, by system colour index: scroll bar, desktop,
 // active caption, inactive caption, menu, window, window frame, menu text, window
@@ -28,6 +29,9 @@ Colour classicSysColour(int n) {
 
 Platform& platform() { return *current; }
 void setPlatform(Platform* p) { current = p; }
+
+void setAppTitle(std::u16string t) { title = std::move(t); }
+std::u16string Platform::appTitle() const { return title; }
 
 Colour resolveColour(Colour c) {
     if (isSysColour(c)) {

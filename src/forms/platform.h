@@ -64,8 +64,9 @@ public:
     // missing. Failure(FileError) when it cannot be made.
     virtual void makeSettingsFolder() {}
 
-    // The program's name, the default caption of its message boxes.
-    virtual std::u16string appTitle() { return u"Velmora"; }
+    // The program's title (setAppTitle), the caption of a message box that has none of
+    // its own.
+    std::u16string appTitle() const;
 
     // Lets pending window events run once.
     virtual void doEvents() = 0;
@@ -88,6 +89,9 @@ public:
 // The platform in use. setPlatform is called once by main() or by a test fixture.
 Platform& platform();
 void setPlatform(Platform* p);
+
+// The program's title, given by the program (this layer has no name of its own).
+void setAppTitle(std::u16string title);
 
 // A plain packed colour for c: system codes become the system colour's current value.
 Colour resolveColour(Colour c);

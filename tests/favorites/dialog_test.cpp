@@ -1,6 +1,7 @@
 // The deletion dialog: its design, the modal offer, and each way of answering it.
 #include <gtest/gtest.h>
 
+#include "app/design.h"
 #include "favorites/fav_fixture.h"
 
 using Strings = std::vector<std::u16string>;
@@ -20,7 +21,7 @@ TEST_F(FavFixture, DialogDesign) {
     EXPECT_FALSE(d.showInTaskbar);
     EXPECT_TRUE(d.centerOnOwner);
     EXPECT_EQ(d.owner, f.get());
-    EXPECT_EQ(d.font, forms::Font{});
+    EXPECT_EQ(d.font, design::kPGothic975);
     const std::vector<forms::Control*> order{&d.picDel, &d.lblDel, &d.cmdOk, &d.cmdCancel};
     EXPECT_EQ(d.controls(), order);
     EXPECT_EQ(d.picDel.rect(), (forms::Rect{120, 165, 495, 495}));
