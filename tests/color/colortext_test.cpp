@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "forms/failure.h"
+#include "support/describe.h"
 
 namespace forms {
 // Lets a failed expectation name the kind instead of a bare number.
@@ -55,24 +56,7 @@ auto outcomeOf(F&& f) -> Outcome<decltype(f())> {
     }
 }
 
-// Row names for SCOPED_TRACE: ASCII as is, anything else escaped, long texts shortened.
-std::string describe(std::u16string_view text) {
-    std::string out = "\"";
-    const size_t shown = std::min<size_t>(text.size(), 40);
-    for (size_t i = 0; i < shown; ++i) {
-        const char16_t c = text[i];
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    out += "\"";
-    if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " chars)";
-    return out;
-}
+using testing_support::describe;
 
 std::u16string repeat(size_t count, char16_t c) { return std::u16string(count, c); }
 

@@ -9,6 +9,7 @@
 
 #include "color/colortext.h"
 #include "support/app_fixture.h"
+#include "support/describe.h"
 #include "support/counting_view.h"
 
 namespace {
@@ -17,16 +18,7 @@ struct Rgb {
     int r, g, b;
 };
 
-std::string show(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c >= 0x20 && c < 0x7F)
-            out += static_cast<char>(c);
-        else
-            out += "\\u" + std::to_string(static_cast<int>(c));
-    }
-    return out;
-}
+std::string show(const std::u16string& s) { return testing_support::describe(s); }
 
 const std::u16string kMessage = u"対応している形式ではありません。";
 
