@@ -5,6 +5,7 @@
 # make check    the test suite alone (ctest, seconds)
 # make bench    builds and runs the benchmarks
 # make fuzz     builds the fuzz targets with clang and runs each for a bounded time
+# make format   formats every C++ source with the pinned clang-format (clang-format-14)
 # make install  installs into PREFIX (default /usr/local; DESTDIR is honoured)
 # make package  builds the Debian package (build/velmora_*.deb)
 # A build folder configured by hand keeps its generator; a new one gets Ninja if present.
@@ -24,7 +25,7 @@ CONFIGURE = scripts/configure $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CM
 WIN_BUILD_DIR ?= build-win
 WIN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps build build-program run test check bench fuzz install package clean windows test-windows bench-windows
+.PHONY: all deps build build-program run test check bench fuzz format install package clean windows test-windows bench-windows
 
 all: build
 
@@ -56,6 +57,10 @@ bench: build
 
 fuzz: deps
 	@scripts/fuzz $(FUZZ_SECONDS) build-fuzz
+
+format:
+	@scripts/install-deps --test
+	@scripts/format
 
 windows: deps
 	@cmake -S . -B $(WIN_BUILD_DIR) $(WIN_CMAKE_FLAGS) >/dev/null
