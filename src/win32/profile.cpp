@@ -148,8 +148,8 @@ bool writeAll(HANDLE h, std::string_view bytes, DWORD& err, bool faultable = tru
 
 // Marks an open file for deletion when its last handle closes, or takes the mark back.
 bool markForDeletion(HANDLE h, bool on) {
-    FILE_DISPOSITION_INFO info{};
-    info.DeleteFile = on ? TRUE : FALSE;
+    // Its one member is named like a macro of windows.h: set it by position.
+    FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(on ? TRUE : FALSE)};
     return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
