@@ -42,7 +42,8 @@ struct Case {
 TEST_F(FavFixture, WhateverStandsAtTheWindowsPathNothingIsLostWithoutAMessage) {
     HANDLE held = INVALID_HANDLE_VALUE;
     std::vector<Case> cases = {
-        {"a file another program holds open without sharing",
+        // Held only while the program starts: the save then could replace it, and must not.
+        {"a file another program held open without sharing at start-up",
          [&](const fs::path&, const fs::path& ini) {
              files::write(ini, kTwo);
              held = CreateFileW(ini.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -51,7 +52,6 @@ TEST_F(FavFixture, WhateverStandsAtTheWindowsPathNothingIsLostWithoutAMessage) {
          {},
          true,
          [&](const fs::path&, const fs::path& ini, const std::string&) {
-             CloseHandle(held);
              EXPECT_EQ(files::read(ini), kTwo);
          }},
         {"a folder",
@@ -140,6 +140,10 @@ TEST_F(FavFixture, WhateverStandsAtTheWindowsPathNothingIsLostWithoutAMessage) {
         }
         c.make(folder, ini());
         start();
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+            held = INVALID_HANDLE_VALUE;
+        }
         EXPECT_EQ(favs(), c.menus);
         f->mnuFavAdd.userClick();
         const std::string added = forms::toUtf8(favs().back());
