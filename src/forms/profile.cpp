@@ -1,8 +1,8 @@
-// Profile (INI) files over POSIX file calls. Reading parses the whole file into a map
-// of sections and keys, or streams one section past a SectionReader; writing edits the
-// file's lines in memory and replaces the file in one step (an unnamed temporary file
-// in the same folder, given a name only at the end and then renamed over the old one),
-// so no failure can leave a half-written file behind.
+// The profile functions' file-system side over POSIX calls (the rules over the bytes
+// are in profile_rules.cpp). Reading streams the file, never blocking on what is not a
+// regular file; writing replaces the file in one step (an unnamed temporary file in the
+// same folder, given a name only at the end and then renamed over the old one), so no
+// failure can leave a half-written file behind.
 #include "forms/profile.h"
 
 #include <dirent.h>
@@ -17,104 +17,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <unordered_map>
 
 #include "forms/failure.h"
+#include "forms/profile_io.h"
+#include "forms/text.h"
 
 namespace forms::profile {
 
 namespace {
 
-using Keys = std::unordered_map<std::string, std::string>;
-// Folded section name -> folded key name -> value; the first of repeated names counts.
-using Parsed = std::unordered_map<std::string, Keys>;
-
-int cacheScopes = 0;
-std::unordered_map<std::string, Parsed> cache;
-std::optional<size_t> failAt;
-
-[[noreturn]] void fileError(const std::string& what, const std::string& path, int err = 0) {
-    std::string msg = what + ": " + path;
-    if (err != 0) msg += " (" + std::string(std::strerror(err)) + ")";
-    fail(Failure::Kind::FileError, msg);
-}
-
-std::string fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool equalFold(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// At most `max` bytes of `s`, shortened so that the cut falls in front of a UTF-8 lead
-// byte rather than inside a character.
-std::string cutUtf8(std::string_view s, size_t max) {
-    if (s.size() <= max) return std::string(s);
-    size_t n = max;
-    for (int back = 0; back < 3 && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80; ++back) --n;
-    return std::string(s.substr(0, n));
-}
-
-struct Line {
-    enum class Kind { Blank, Comment, Section, Key, Other };
-    Kind kind = Kind::Other;
-    std::string_view name, value;
-};
-
-Line classify(std::string_view text) {
-    Line line;
-    const std::string_view t = trim(text);
-    if (t.empty()) {
-        line.kind = Line::Kind::Blank;
-    } else if (t.front() == ';') {
-        line.kind = Line::Kind::Comment;
-    } else if (t.front() == '[') {
-        const size_t close = t.find(']', 1);
-        line.kind = Line::Kind::Section;
-        line.name = trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-    } else if (const size_t eq = t.find('='); eq != std::string_view::npos) {
-        line.kind = Line::Kind::Key;
-        line.name = trim(t.substr(0, eq));
-        line.value = trim(t.substr(eq + 1));
-    }
-    return line;
-}
-
-// Calls visit(start, end, next) for each line: its text is [start, end) without the
-// line end (LF, CR LF or a lone CR), and the next line starts at `next`. Stops early
-// when visit returns false.
-template <class F>
-void forEachLine(std::string_view s, F&& visit) {
-    size_t pos = (s.substr(0, 3) == "\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < s.size()) {
-        const size_t end = std::min(s.find_first_of("\r\n", pos), s.size());
-        size_t next = end;
-        if (next < s.size()) next += (s[next] == '\r' && next + 1 < s.size() && s[next + 1] == '\n') ? 2 : 1;
-        if (!visit(pos, end, next)) return;
-        pos = next;
-    }
-}
-
-enum class ReadResult { Ok, Missing, Failed };
+using io::fileError;
+using io::ReadResult;
 
 // Opens a file for reading without ever waiting (a FIFO with no writer would block an
 // ordinary open for good), and keeps it open only when it is a regular file that may be
@@ -174,38 +87,6 @@ ReadResult readFile(const std::string& path, std::string& out) {
     return ReadResult::Ok;
 }
 
-Parsed parse(std::string_view s) {
-    Parsed parsed;
-    Keys* current = nullptr;
-    forEachLine(s, [&](size_t start, size_t end, size_t) {
-        // As the streaming reader does: a line's bytes beyond its limit are passed over.
-        const Line line = classify(s.substr(start, std::min(end - start, SectionReader::kMaxLineBytes)));
-        if (line.kind == Line::Kind::Section) {
-            auto [it, fresh] = parsed.try_emplace(fold(line.name));
-            // A repeated section adds nothing: its first occurrence is the one read.
-            current = fresh ? &it->second : nullptr;
-        } else if (line.kind == Line::Kind::Key && current) {
-            current->try_emplace(fold(line.name), std::string(line.value));
-        }
-        return true;
-    });
-    return parsed;
-}
-
-Parsed parseFile(const std::string& path) {
-    std::string bytes;
-    if (readFile(path, bytes) != ReadResult::Ok) return {};
-    return parse(bytes);
-}
-
-const char* defaultNewline() {
-#ifdef _WIN32
-    return "\r\n";
-#else
-    return "\n";
-#endif
-}
-
 // The folder part of a path: "." for a bare name, "/" for a file at the root.
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -232,6 +113,7 @@ void checkFolderWritable(const std::string& path) {
 bool writeAll(int fd, std::string_view bytes, int& err, bool faultable = true) {
     size_t done = 0;
     size_t limit = bytes.size();
+    const std::optional<size_t>& failAt = io::writeFault();
     const bool fault = faultable && failAt.has_value();
     if (fault && *failAt < limit) limit = *failAt;
     while (done < limit) {
@@ -385,86 +267,68 @@ void replaceAtomically(const std::string& target, std::string_view contents, boo
     }
 }
 
+// Length of the valid UTF-8 sequence at `i`, 0 when the byte there starts none.
+size_t sequenceAt(std::string_view b, size_t i) {
+    const auto at = [&](size_t k) { return k < b.size() ? static_cast<unsigned char>(b[k]) : 0u; };
+    const auto cont = [&](size_t k) { return k < b.size() && (at(k) & 0xC0) == 0x80; };
+    const unsigned c = at(i);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(i + 1) || !cont(i + 2)) return 0;
+        if (c == 0xE0 && at(i + 1) < 0xA0) return 0;   // overlong
+        if (c == 0xED && at(i + 1) >= 0xA0) return 0;  // a surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+        if (c == 0xF0 && at(i + 1) < 0x90) return 0;   // overlong
+        if (c == 0xF4 && at(i + 1) >= 0x90) return 0;  // beyond U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
 }  // namespace
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& def, size_t bufferSize, const std::string& path) {
-    if (bufferSize == 0) return {};
-    Parsed local;
-    const Parsed* parsed = &local;
-    if (cacheScopes > 0) {
-        auto it = cache.find(path);
-        if (it == cache.end()) it = cache.emplace(path, parseFile(path)).first;
-        parsed = &it->second;
-    } else {
-        local = parseFile(path);
-    }
-    std::string_view value = def;
-    if (auto s = parsed->find(fold(section)); s != parsed->end())
-        if (auto k = s->second.find(fold(key)); k != s->second.end()) value = k->second;
-    return cutUtf8(value, bufferSize - 1);
+namespace io {
+
+[[noreturn]] void fileError(const std::string& what, const std::string& path, long err) {
+    std::string msg = what + ": " + path;
+    if (err != 0) msg += " (" + std::string(std::strerror(static_cast<int>(err))) + ")";
+    fail(Failure::Kind::FileError, msg);
 }
 
-void WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                               const std::string& path) {
-    const auto breaksLine = [](std::string_view s) {
-        return s.find_first_of("\r\n") != std::string_view::npos;
-    };
-    if (trim(section).empty() || trim(key).empty() || breaksLine(section) || breaksLine(key) ||
-        breaksLine(value) || section.find(']') != std::string::npos || key.find('=') != std::string::npos ||
-        trim(key).front() == ';' || trim(key).front() == '[')
-        fail(Failure::Kind::InvalidCall, "a profile name or value that does not fit on one line");
-
-    std::string s;
-    const ReadResult r = readFile(path, s);
-    // A file that exists but cannot be read must not be replaced by a file that lacks
-    // its contents.
-    if (r == ReadResult::Failed) fileError("cannot read", path, errno);
-
-    const size_t crlf = s.find("\r\n");
-    const size_t lf = s.find('\n');
-    const std::string nl = lf == std::string::npos
-                               ? defaultNewline()
-                               : (crlf != std::string::npos && crlf + 1 == lf ? "\r\n" : "\n");
-    const std::string entry = key + "=" + value;
-
-    bool inSection = false, sectionSeen = false, replaced = false;
-    size_t insertAt = 0;
-    forEachLine(s, [&](size_t start, size_t end, size_t next) {
-        const Line line = classify(std::string_view(s).substr(start, end - start));
-        if (line.kind == Line::Kind::Section) {
-            if (inSection) return false;  // the first section of that name ends here
-            if (equalFold(line.name, section)) {
-                inSection = sectionSeen = true;
-                insertAt = next;
-            }
-            return true;
-        }
-        if (!inSection) return true;
-        if (line.kind == Line::Kind::Key && equalFold(line.name, key)) {
-            s.replace(start, end - start, entry);
-            replaced = true;
-            return false;
-        }
-        if (line.kind != Line::Kind::Blank) insertAt = next;
-        return true;
-    });
-
-    if (!replaced) {
-        const bool unterminated = !s.empty() && s.back() != '\n';
-        if (sectionSeen) {
-            std::string add = (insertAt == s.size() && unterminated ? nl : std::string()) + entry + nl;
-            s.insert(insertAt, add);
-        } else {
-            if (unterminated) s += nl;
-            s += "[" + section + "]" + nl + entry + nl;
-        }
+ReadResult readStream(const std::string& path, const std::function<void(std::string_view)>& piece,
+                      long& err) {
+    int fd = -1;
+    const ReadResult r = openForReading(path, fd);
+    if (r != ReadResult::Ok) {
+        err = errno;
+        return r;
     }
-    WriteWholeFile(path, s);
+    const bool ok = readPieces(fd, piece);
+    err = errno;
+    ::close(fd);
+    return ok ? ReadResult::Ok : ReadResult::Failed;
 }
 
-void DeleteFile(const std::string& path) {
-    cache.erase(path);
+// At most `max` bytes, shortened so that the cut falls in front of a UTF-8 lead byte
+// rather than inside a character.
+size_t fitBytes(std::string_view s, size_t max) {
+    if (s.size() <= max) return s.size();
+    size_t n = max;
+    for (int back = 0; back < 3 && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80; ++back) --n;
+    return n;
+}
+
+// Linux's code page is UTF-8: texts are the file's bytes as they are.
+std::string toFile(const std::string& utf8) { return utf8; }
+std::string fromFile(const std::string& bytes) { return bytes; }
+
+const char* newline() { return "\n"; }
+
+void removeFile(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) fileError("cannot find", path, errno);
     if (S_ISDIR(st.st_mode)) fileError("not a file", path);
@@ -473,12 +337,9 @@ void DeleteFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0) fileError("cannot remove", path, errno);
 }
 
-void WriteWholeFile(const std::string& path, std::string_view contents) {
-    cache.erase(path);
-
+void writeWhole(const std::string& path, std::string_view contents) {
     // A symbolic link stays a link: the file it names is the one written.
     const std::string target = ResolveLinks(path);
-    cache.erase(target);
 
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -496,6 +357,8 @@ void WriteWholeFile(const std::string& path, std::string_view contents) {
     checkFolderWritable(target);
     replaceAtomically(target, contents, exists, st);
 }
+
+}  // namespace io
 
 std::string ResolveLinks(const std::string& path) {
     std::string current = path;
@@ -523,113 +386,75 @@ bool FolderWritable(const std::string& path) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !readOnly(dir, st);
 }
 
-SectionReader::SectionReader(std::string_view section, Keep keep, size_t valueMax)
-    : section_(section), keep_(std::move(keep)), valueMax_(valueMax) {}
+Entry EntryAt(const std::string& path, bool followLinks) {
+    struct stat st {};
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Entry::Missing : Entry::Unknown;
+    return S_ISREG(st.st_mode) ? Entry::File : Entry::Other;
+}
 
-void SectionReader::feed(std::string_view bytes) {
-    for (size_t pos = 0; pos < bytes.size();) {
-        if (afterCr_) {
-            afterCr_ = false;
-            if (bytes[pos] == '\n') {
-                ++pos;
-                continue;
-            }
+std::u16string TextOfBytes(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    size_t run = 0;  // start of the valid run not yet converted
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t len = sequenceAt(bytes, i);
+        if (len > 0) {
+            i += len;
+            continue;
         }
-        const size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
-        const size_t room = kMaxLineBytes > line_.size() ? kMaxLineBytes - line_.size() : 0;
-        line_.append(bytes.substr(pos, std::min(end - pos, room)));
-        if (end == bytes.size()) return;
-        afterCr_ = bytes[end] == '\r';
-        endLine();
-        pos = end + 1;
+        out += forms::fromUtf8(bytes.substr(run, i - run));
+        out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
+        run = ++i;
     }
+    out += forms::fromUtf8(bytes.substr(run));
+    return out;
 }
 
-void SectionReader::finish() {
-    if (!line_.empty()) endLine();
-}
-
-void SectionReader::endLine() {
-    std::string_view text = line_;
-    if (first_) {
-        first_ = false;
-        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    }
-    if (!sectionDone_) {
-        const Line line = classify(text);
-        if (line.kind == Line::Kind::Section) {
-            // Only the first section of that name is read; it ends at the next section.
-            if (inSection_)
-                sectionDone_ = true;
-            else
-                inSection_ = equalFold(line.name, section_);
-            inSection_ = inSection_ && !sectionDone_;
-        } else if (inSection_ && line.kind == Line::Kind::Key) {
-            std::string name = fold(line.name);
-            if (keep_(name) && seen_.insert(name).second)
-                keys_.emplace_back(std::move(name), cutUtf8(line.value, valueMax_));
+std::string BytesOfText(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t plain = 0;  // start of the run not yet converted
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            ++i;  // a pair: an ordinary character
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            out += forms::toUtf8(text.substr(plain, i - plain));
+            out += static_cast<char>(c - 0xDC00);
+            plain = i + 1;
         }
     }
-    line_.clear();
-}
-
-SectionFile ReadSectionFile(const std::string& path, std::string_view section, SectionReader::Keep keep,
-                            size_t valueMax) {
-    SectionFile out;
-    int fd = -1;
-    const ReadResult r = openForReading(path, fd);
-    if (r != ReadResult::Ok) {
-        out.state = r == ReadResult::Missing ? FileState::Missing : FileState::Unreadable;
-        return out;
-    }
-    SectionReader reader(section, std::move(keep), valueMax);
-    const bool ok = readPieces(fd, [&](std::string_view piece) { reader.feed(piece); });
-    ::close(fd);
-    if (!ok) {
-        out.state = FileState::Unreadable;
-        return out;
-    }
-    reader.finish();
-    out.state = FileState::Read;
-    out.keys = reader.keys();
+    out += forms::toUtf8(text.substr(plain));
     return out;
 }
 
 SaveLock::SaveLock(const std::string& path) {
     const std::string target = ResolveLinks(path);
     const std::string dir = folderOf(target);
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
-        ::close(fd_);
-        fd_ = -1;
+        ::close(fd);
         return;
     }
+    handle_ = fd;
     // Under the lock no other save to this file is under way, so any of its temporary
     // files is what a killed save left.
     const std::string base = baseName(target);
-    if (DIR* d = ::fdopendir(::dup(fd_))) {
+    if (DIR* d = ::fdopendir(::dup(fd))) {
         std::vector<std::string> stale;
         while (const dirent* e = ::readdir(d))
             if (isTemporaryOf(e->d_name, base)) stale.emplace_back(e->d_name);
         ::closedir(d);
-        for (const auto& name : stale) ::unlinkat(fd_, name.c_str(), 0);
+        for (const auto& name : stale) ::unlinkat(fd, name.c_str(), 0);
     }
 }
 
 SaveLock::~SaveLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing releases the lock
 }
-
-CachedReads::CachedReads() { ++cacheScopes; }
-
-CachedReads::~CachedReads() {
-    if (--cacheScopes == 0) cache.clear();
-}
-
-WriteFault::WriteFault(size_t failAtByte) { failAt = failAtByte; }
-
-WriteFault::~WriteFault() { failAt.reset(); }
 
 }  // namespace forms::profile

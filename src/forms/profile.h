@@ -1,7 +1,10 @@
 // Initialisation (INI) files, with the meaning of the classic profile functions: a
 // missing file, section or key reads as the default; a write creates the file and the
 // section when missing and keeps everything else in the file. Texts are bytes in the
-// system's code page (UTF-8 on Linux). Paths are UTF-8.
+// system's code page (UTF-8 on Linux, the ANSI code page on Windows): the whole-file
+// write and the section reader take and give those bytes as they are; the single-key
+// functions take and give UTF-8 texts, which on Windows are turned into the code page
+// and back. Paths are UTF-8.
 //
 // Reading rules: section and key names match without regard to ASCII letter case;
 // blanks around names and values are ignored; lines starting with ';' are comments; of
@@ -13,6 +16,9 @@
 // the same folder, which is then renamed over the old one, so a failed write (read-only
 // folder or file, full disk) leaves the old file exactly as it was. A file or folder
 // that carries no write permission at all counts as read-only, whoever runs the program.
+// On Windows a file with the read-only attribute is read-only; a folder counts as
+// refusing new files when one cannot be made there (Windows gives folders no read-only
+// mark of that meaning).
 #pragma once
 
 #include <cstddef>
@@ -104,10 +110,25 @@ std::string ResolveLinks(const std::string& path);
 // Whether a new file may be made in, or a file removed from, the folder of `path`.
 bool FolderWritable(const std::string& path);
 
+// What stands at `path`, with symbolic links followed (a dangling one is Missing) or
+// not: nothing, a regular file, something else; Unknown when the system cannot tell
+// (a folder on the way may not be searched).
+enum class Entry { Missing, File, Other, Unknown };
+Entry EntryAt(const std::string& path, bool followLinks = true);
+
+// The file's bytes as the program's UTF-16 text and back again, losing nothing: a byte
+// that is no character of the system's code page (UTF-8 on Linux, the ANSI code page on
+// Windows) travels as the code unit U+DC00 + byte (U+DC80 to U+DCFF), which turns back
+// into that byte. So a value read and written unchanged keeps its bytes. A character the
+// code page lacks is written as the code page's default character.
+std::u16string TextOfBytes(std::string_view bytes);
+std::string BytesOfText(std::u16string_view text);
+
 // Holds an advisory lock for a save to the file at `path` (on its folder, which the
-// atomic replacement leaves in place), so that saves of copies of the program run one
-// after another. On the way in it removes the temporary files that a save killed before
-// its end left beside that file. A folder that cannot be locked is saved unlocked.
+// atomic replacement leaves in place; on Windows a named mutex of the file's full path),
+// so that saves of copies of the program run one after another. On the way in it
+// removes the temporary files that a save killed before its end left beside that file.
+// A folder that cannot be locked is saved unlocked.
 class SaveLock {
 public:
     explicit SaveLock(const std::string& path);
@@ -116,7 +137,7 @@ public:
     SaveLock& operator=(const SaveLock&) = delete;
 
 private:
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the folder's descriptor, or the mutex's handle
 };
 
 // While a CachedReads object lives, GetPrivateProfileString reads and parses each file

@@ -1,10 +1,14 @@
-// Profile (INI) files over the Win32 file calls, for the Windows program: the same
-// reading and writing rules as the POSIX implementation in src/forms, with the texts
-// in the file in the system's ANSI code page, as the platform's own profile functions
-// keep them. Callers still pass and get UTF-8 (the forms layer's edge encoding); a
-// character the code page lacks is written as the code page's default character.
-// Every write replaces the file in one step: a temporary file beside it, flushed, then
-// MoveFileExW with replace-existing and write-through.
+// The profile functions' file-system side over the Win32 file calls, for the Windows
+// program (the rules over the bytes are in forms/profile_rules.cpp, shared with the
+// POSIX build). Texts in the file are in the system's ANSI code page, as the platform's
+// own profile functions keep them; paths are UTF-8 and reach the wide file calls.
+//
+// Every write replaces the file in one step: a temporary file beside it, marked for
+// deletion while it is written (so a kill leaves nothing), flushed, then MoveFileExW with
+// replace-existing and write-through. A folder that refuses new files gets an existing,
+// writable file rewritten in place instead, put back as it was when that fails. A file
+// with the read-only attribute is read-only. Symbolic links (rare on Windows) are
+// followed to the file they name while it exists; a dangling one is replaced.
 #include <windows.h>
 // The platform's own profile functions are macros of these names; ours are meant here.
 #undef GetPrivateProfileString
@@ -12,114 +16,21 @@
 #undef DeleteFile
 
 #include <algorithm>
-#include <cstdio>
-#include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "forms/failure.h"
 #include "forms/profile.h"
+#include "forms/profile_io.h"
 
 namespace forms::profile {
 
 namespace {
 
-void editAndWrite(const std::string& sectionUtf8, const std::string& keyUtf8, const std::string& valueUtf8,
-                  const std::string& path);
+using io::fileError;
+using io::ReadResult;
 
-using Keys = std::unordered_map<std::string, std::string>;
-// Folded section name -> folded key name -> value; the first of repeated names counts.
-using Parsed = std::unordered_map<std::string, Keys>;
-
-int cacheScopes = 0;
-std::unordered_map<std::string, Parsed> cache;
-std::optional<size_t> failAt;
-
-[[noreturn]] void fileError(const std::string& what, const std::string& path, DWORD err = 0) {
-    std::string msg = what + ": " + path;
-    if (err != 0) msg += " (error " + std::to_string(err) + ")";
-    fail(Failure::Kind::FileError, msg);
-}
-
-std::string fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool equalFold(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// At most `max` bytes of `s` (bytes in the ANSI code page), never ending on the lead
-// byte of a double-byte character.
-std::string cutAnsi(std::string_view s, size_t max) {
-    if (s.size() <= max) return std::string(s);
-    size_t n = 0;
-    while (n < max) {
-        const size_t len = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(s[n])) ? 2 : 1;
-        if (n + len > max) break;
-        n += len;
-    }
-    return std::string(s.substr(0, n));
-}
-
-struct Line {
-    enum class Kind { Blank, Comment, Section, Key, Other };
-    Kind kind = Kind::Other;
-    std::string_view name, value;
-};
-
-Line classify(std::string_view text) {
-    Line line;
-    const std::string_view t = trim(text);
-    if (t.empty()) {
-        line.kind = Line::Kind::Blank;
-    } else if (t.front() == ';') {
-        line.kind = Line::Kind::Comment;
-    } else if (t.front() == '[') {
-        const size_t close = t.find(']', 1);
-        line.kind = Line::Kind::Section;
-        line.name = trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-    } else if (const size_t eq = t.find('='); eq != std::string_view::npos) {
-        line.kind = Line::Kind::Key;
-        line.name = trim(t.substr(0, eq));
-        line.value = trim(t.substr(eq + 1));
-    }
-    return line;
-}
-
-// Calls visit(start, end, next) for each line: its text is [start, end) without the
-// line end, and the next line starts at `next`. Stops early when visit returns false.
-template <class F>
-void forEachLine(std::string_view s, F&& visit) {
-    size_t pos = (s.substr(0, 3) == "\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < s.size()) {
-        size_t nl = s.find('\n', pos);
-        const size_t next = nl == std::string_view::npos ? s.size() : nl + 1;
-        size_t end = nl == std::string_view::npos ? s.size() : nl;
-        if (end > pos && s[end - 1] == '\r') --end;
-        if (!visit(pos, end, next)) return;
-        pos = next;
-    }
-}
-
-std::wstring wide(const std::string& s, UINT cp) {
+std::wstring wide(std::string_view s, UINT cp) {
     if (s.empty()) return {};
     const int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
     std::wstring w(static_cast<size_t>(n), L'\0');
@@ -127,7 +38,7 @@ std::wstring wide(const std::string& s, UINT cp) {
     return w;
 }
 
-std::string narrow(const std::wstring& w, UINT cp) {
+std::string narrow(std::wstring_view w, UINT cp) {
     if (w.empty()) return {};
     const int n =
         WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
@@ -136,224 +47,458 @@ std::string narrow(const std::wstring& w, UINT cp) {
     return s;
 }
 
-std::string toAnsi(const std::string& utf8) { return narrow(wide(utf8, CP_UTF8), CP_ACP); }
-std::string fromAnsi(const std::string& ansi) { return narrow(wide(ansi, CP_ACP), CP_UTF8); }
 std::wstring widePath(const std::string& utf8) { return wide(utf8, CP_UTF8); }
 
-enum class ReadResult { Ok, Missing, Failed };
+std::string utf8Path(std::wstring_view w) { return narrow(w, CP_UTF8); }
 
-ReadResult readFile(const std::string& path, std::string& out) {
-    out.clear();
-    const HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD e = GetLastError();
-        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadResult::Missing
-                                                                      : ReadResult::Failed;
-    }
-    char buf[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
-            CloseHandle(h);
-            return ReadResult::Failed;
-        }
-        if (n == 0) break;
-        out.append(buf, n);
-    }
-    CloseHandle(h);
-    return ReadResult::Ok;
+// The folder part of a path ('\' or '/'): "." for a bare name.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return ".";
+    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
 }
 
-Parsed parse(std::string_view s) {
-    Parsed parsed;
-    Keys* current = nullptr;
-    forEachLine(s, [&](size_t start, size_t end, size_t) {
-        const Line line = classify(s.substr(start, end - start));
-        if (line.kind == Line::Kind::Section) {
-            auto [it, fresh] = parsed.try_emplace(fold(line.name));
-            // A repeated section adds nothing: its first occurrence is the one read.
-            current = fresh ? &it->second : nullptr;
-        } else if (line.kind == Line::Kind::Key && current) {
-            current->try_emplace(fold(line.name), std::string(line.value));
-        }
-        return true;
-    });
-    return parsed;
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-Parsed parseFile(const std::string& path) {
-    std::string bytes;
-    if (readFile(path, bytes) != ReadResult::Ok) return {};
-    return parse(bytes);
-}
-
-const char* defaultNewline() { return "\r\n"; }
 
 bool isReadOnly(DWORD attrs) { return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY); }
 
-// Writes `bytes` (already in the file's code page) to `path` in one step.
-void writeAnsi(const std::string& path, std::string_view bytes) {
-    cache.erase(path);
-    const std::wstring target = widePath(path);
-    const DWORD attrs = GetFileAttributesW(target.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES) {
-        if (attrs & FILE_ATTRIBUTE_DIRECTORY) fileError("not a regular file", path);
-        if (isReadOnly(attrs)) fileError("the file is read-only", path);
-    }
+bool missing(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
 
-    std::wstring tmp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
-        tmp = target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
-        h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            const DWORD e = GetLastError();
-            if ((e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) || attempt >= 100)
-                fileError("cannot create a file beside", path, e);
-        }
+// Opens an existing file for reading; only a regular file on a disk (not a folder, a
+// pipe or a device) within the size limit is kept open.
+ReadResult openForReading(const std::string& path, HANDLE& h, DWORD& err) {
+    h = CreateFileW(widePath(path).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        err = GetLastError();
+        return missing(err) ? ReadResult::Missing : ReadResult::Failed;
     }
-    const auto abandon = [&](const char* what, DWORD err) {
+    LARGE_INTEGER size{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(h, &size) ||
+        static_cast<uint64_t>(size.QuadPart) > kMaxFileBytes) {
+        err = ERROR_ACCESS_DENIED;
         CloseHandle(h);
-        DeleteFileW(tmp.c_str());
-        fileError(what, path, err);
-    };
-    size_t limit = bytes.size();
-    if (failAt && *failAt < limit) limit = *failAt;
-    size_t done = 0;
-    while (done < limit) {
+        h = INVALID_HANDLE_VALUE;
+        return ReadResult::Failed;
+    }
+    return ReadResult::Ok;
+}
+
+// Reads the open file in pieces; fails on a read error or when the file grows past the
+// size limit while it is read.
+bool readPieces(HANDLE h, const std::function<void(std::string_view)>& piece, DWORD& err) {
+    std::vector<char> buf(65536);
+    uint64_t total = 0;
+    for (;;) {
         DWORD n = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(limit - done, 1u << 20));
-        if (!WriteFile(h, bytes.data() + done, chunk, &n, nullptr)) abandon("cannot write", GetLastError());
-        done += n;
-    }
-    if (failAt) abandon("cannot write", ERROR_DISK_FULL);
-    if (!FlushFileBuffers(h)) abandon("cannot flush", GetLastError());
-    if (!CloseHandle(h)) {
-        const DWORD e = GetLastError();
-        DeleteFileW(tmp.c_str());
-        fileError("cannot write", path, e);
-    }
-    if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD e = GetLastError();
-        DeleteFileW(tmp.c_str());
-        fileError("cannot replace", path, e);
-    }
-}
-
-}  // namespace
-
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& def, size_t bufferSize, const std::string& path) {
-    if (bufferSize == 0) return {};
-    Parsed local;
-    const Parsed* parsed = &local;
-    if (cacheScopes > 0) {
-        auto it = cache.find(path);
-        if (it == cache.end()) it = cache.emplace(path, parseFile(path)).first;
-        parsed = &it->second;
-    } else {
-        local = parseFile(path);
-    }
-    const std::string defAnsi = toAnsi(def);
-    std::string_view value = defAnsi;
-    if (auto s = parsed->find(fold(toAnsi(section))); s != parsed->end())
-        if (auto k = s->second.find(fold(toAnsi(key))); k != s->second.end()) value = k->second;
-    return fromAnsi(cutAnsi(value, bufferSize - 1));
-}
-
-void WritePrivateProfileString(const std::string& sectionUtf8, const std::string& keyUtf8,
-                               const std::string& valueUtf8, const std::string& path) {
-    const std::string& section = sectionUtf8;
-    const std::string& key = keyUtf8;
-    const std::string& value = valueUtf8;
-    const auto breaksLine = [](std::string_view s) {
-        return s.find_first_of("\r\n") != std::string_view::npos;
-    };
-    if (trim(section).empty() || trim(key).empty() || breaksLine(section) || breaksLine(key) ||
-        breaksLine(value) || section.find(']') != std::string::npos || key.find('=') != std::string::npos ||
-        trim(key).front() == ';' || trim(key).front() == '[')
-        fail(Failure::Kind::InvalidCall, "a profile name or value that does not fit on one line");
-    editAndWrite(section, key, value, path);
-}
-
-namespace {
-
-void editAndWrite(const std::string& sectionUtf8, const std::string& keyUtf8, const std::string& valueUtf8,
-                  const std::string& path) {
-    const std::string section = toAnsi(sectionUtf8), key = toAnsi(keyUtf8), value = toAnsi(valueUtf8);
-    std::string s;
-    const ReadResult r = readFile(path, s);
-    // A file that exists but cannot be read must not be replaced by a file that lacks
-    // its contents.
-    if (r == ReadResult::Failed) fileError("cannot read", path, GetLastError());
-
-    const size_t crlf = s.find("\r\n");
-    const size_t lf = s.find('\n');
-    const std::string nl = lf == std::string::npos
-                               ? defaultNewline()
-                               : (crlf != std::string::npos && crlf + 1 == lf ? "\r\n" : "\n");
-    const std::string entry = key + "=" + value;
-
-    bool inSection = false, sectionSeen = false, replaced = false;
-    size_t insertAt = 0;
-    forEachLine(s, [&](size_t start, size_t end, size_t next) {
-        const Line line = classify(std::string_view(s).substr(start, end - start));
-        if (line.kind == Line::Kind::Section) {
-            if (inSection) return false;  // the first section of that name ends here
-            if (equalFold(line.name, section)) {
-                inSection = sectionSeen = true;
-                insertAt = next;
-            }
-            return true;
-        }
-        if (!inSection) return true;
-        if (line.kind == Line::Kind::Key && equalFold(line.name, key)) {
-            s.replace(start, end - start, entry);
-            replaced = true;
+        if (!ReadFile(h, buf.data(), static_cast<DWORD>(buf.size()), &n, nullptr)) {
+            err = GetLastError();
             return false;
         }
-        if (line.kind != Line::Kind::Blank) insertAt = next;
-        return true;
-    });
-
-    if (!replaced) {
-        const bool unterminated = !s.empty() && s.back() != '\n';
-        if (sectionSeen) {
-            std::string add = (insertAt == s.size() && unterminated ? nl : std::string()) + entry + nl;
-            s.insert(insertAt, add);
-        } else {
-            if (unterminated) s += nl;
-            s += "[" + section + "]" + nl + entry + nl;
+        if (n == 0) return true;
+        total += n;
+        if (total > kMaxFileBytes) {
+            err = ERROR_FILE_TOO_LARGE;
+            return false;
         }
+        piece(std::string_view(buf.data(), n));
     }
-    writeAnsi(path, s);
+}
+
+ReadResult readFile(const std::string& path, std::string& out, DWORD& err) {
+    out.clear();
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const ReadResult r = openForReading(path, h, err);
+    if (r != ReadResult::Ok) return r;
+    const bool ok = readPieces(
+        h, [&](std::string_view p) { out.append(p); }, err);
+    CloseHandle(h);
+    if (!ok) out.clear();
+    return ok ? ReadResult::Ok : ReadResult::Failed;
+}
+
+// Writes all of `bytes`; the WriteFault seam stops a faultable write where it says.
+bool writeAll(HANDLE h, std::string_view bytes, DWORD& err, bool faultable = true) {
+    const std::optional<size_t>& failAt = io::writeFault();
+    const bool fault = faultable && failAt.has_value();
+    size_t limit = bytes.size();
+    if (fault && *failAt < limit) limit = *failAt;
+    for (size_t done = 0; done < limit;) {
+        DWORD n = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(limit - done, 1u << 20));
+        if (!WriteFile(h, bytes.data() + done, chunk, &n, nullptr)) {
+            err = GetLastError();
+            return false;
+        }
+        done += n;
+    }
+    if (fault) {
+        err = ERROR_DISK_FULL;
+        return false;
+    }
+    return true;
+}
+
+// Marks an open file for deletion when its last handle closes, or takes the mark back.
+bool markForDeletion(HANDLE h, bool on) {
+    // Its one member is named like a macro of windows.h: set it by position.
+    FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(on ? TRUE : FALSE)};
+    return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// The temporary files of a save to `target`: its name, ".tmp", a process id, "-" and a
+// number.
+bool isTemporaryOf(std::string_view name, std::string_view base) {
+    if (name.size() <= base.size() + 4) return false;
+    for (size_t i = 0; i < base.size(); ++i) {
+        char a = name[i], b = base[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    name.remove_prefix(base.size());
+    if (name.substr(0, 4) != ".tmp") return false;
+    name.remove_prefix(4);
+    const size_t dash = name.find('-');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
+}
+
+std::wstring temporaryName(const std::wstring& target, int attempt) {
+    return target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
+}
+
+// Rewrites an existing file in place, for a folder that refuses new files: the new bytes
+// over the old from the start, then the length cut. When that fails the old bytes are
+// written back, so the file ends as it was.
+void rewriteInPlace(const std::string& target, std::string_view contents) {
+    std::string old;
+    DWORD err = 0;
+    if (readFile(target, old, err) != ReadResult::Ok)
+        fileError("cannot read", target, static_cast<long>(err));
+    const HANDLE h = CreateFileW(widePath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (h == INVALID_HANDLE_VALUE) fileError("cannot open", target, static_cast<long>(GetLastError()));
+    const bool ok = writeAll(h, contents, err) && SetEndOfFile(h) && FlushFileBuffers(h);
+    if (!ok) {
+        if (err == 0) err = GetLastError();
+        DWORD ignored = 0;
+        LARGE_INTEGER zero{};
+        if (SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) && writeAll(h, old, ignored, false) &&
+            SetEndOfFile(h) && FlushFileBuffers(h)) {
+        }
+        CloseHandle(h);
+        fileError("cannot write", target, static_cast<long>(err));
+    }
+    if (!CloseHandle(h)) fileError("cannot write", target, static_cast<long>(GetLastError()));
+}
+
+// Makes the temporary file beside `target`; INVALID_HANDLE_VALUE with `err` when the
+// folder refuses it.
+HANDLE createTemporary(const std::wstring& target, std::wstring& tmp, DWORD& err) {
+    for (int attempt = 0; attempt <= 100; ++attempt) {
+        tmp = temporaryName(target, attempt);
+        const HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+        err = GetLastError();
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+void replaceAtomically(const std::string& targetUtf8, std::string_view contents) {
+    const std::wstring target = widePath(targetUtf8);
+    std::wstring tmp;
+    DWORD err = 0;
+    const HANDLE h = createTemporary(target, tmp, err);
+    if (h == INVALID_HANDLE_VALUE)
+        fileError("cannot create a file beside", targetUtf8, static_cast<long>(err));
+    // Until it is complete the file goes when its handle does, a kill included; a system
+    // that cannot mark it leaves it to the next save's clean-up (SaveLock).
+    const bool marked = markForDeletion(h, true);
+    const auto abandon = [&](const char* what, DWORD e) {
+        if (!marked) markForDeletion(h, true);
+        CloseHandle(h);
+        DeleteFileW(tmp.c_str());
+        fileError(what, targetUtf8, static_cast<long>(e));
+    };
+    if (!writeAll(h, contents, err)) abandon("cannot write", err);
+    if (!FlushFileBuffers(h)) abandon("cannot flush", GetLastError());
+    if (marked && !markForDeletion(h, false)) abandon("cannot keep", GetLastError());
+    if (!CloseHandle(h)) {
+        err = GetLastError();
+        DeleteFileW(tmp.c_str());
+        fileError("cannot write", targetUtf8, static_cast<long>(err));
+    }
+    if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        err = GetLastError();
+        DeleteFileW(tmp.c_str());
+        fileError("cannot replace", targetUtf8, static_cast<long>(err));
+    }
+}
+
+// The name of the mutex that serialises saves to `target`: its full path, upper-cased
+// as Windows compares names, hashed into the name.
+std::wstring lockName(const std::string& target) {
+    const std::wstring w = widePath(target);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD n = GetFullPathNameW(w.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.resize(n);
+        n = GetFullPathNameW(w.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    full.resize(n < full.size() ? n : 0);
+    if (full.empty()) full = w;
+    CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (const wchar_t c : full) {
+        hash ^= static_cast<uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t hex[17];
+    for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = L"0123456789abcdef"[hash & 15];
+    hex[16] = L'\0';
+    return std::wstring(L"Local\\velmora-save-") + hex;
 }
 
 }  // namespace
 
-void DeleteFile(const std::string& path) {
-    cache.erase(path);
+namespace io {
+
+[[noreturn]] void fileError(const std::string& what, const std::string& path, long err) {
+    std::string msg = what + ": " + path;
+    if (err != 0) msg += " (error " + std::to_string(err) + ")";
+    fail(Failure::Kind::FileError, msg);
+}
+
+ReadResult readStream(const std::string& path, const std::function<void(std::string_view)>& piece,
+                      long& err) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    DWORD e = 0;
+    const ReadResult r = openForReading(path, h, e);
+    if (r != ReadResult::Ok) {
+        err = static_cast<long>(e);
+        return r;
+    }
+    const bool ok = readPieces(h, piece, e);
+    CloseHandle(h);
+    err = static_cast<long>(e);
+    return ok ? ReadResult::Ok : ReadResult::Failed;
+}
+
+// Never ends on the lead byte of a double-byte character.
+size_t fitBytes(std::string_view s, size_t max) {
+    if (s.size() <= max) return s.size();
+    size_t n = 0;
+    while (n < max) {
+        const size_t len = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(s[n])) ? 2 : 1;
+        if (n + len > max) break;
+        n += len;
+    }
+    return n;
+}
+
+std::string toFile(const std::string& utf8) { return narrow(wide(utf8, CP_UTF8), CP_ACP); }
+
+std::string fromFile(const std::string& bytes) { return narrow(wide(bytes, CP_ACP), CP_UTF8); }
+
+const char* newline() { return "\r\n"; }
+
+void removeFile(const std::string& path) {
     const std::wstring w = widePath(path);
     const DWORD attrs = GetFileAttributesW(w.c_str());
-    if (attrs == INVALID_FILE_ATTRIBUTES) fileError("cannot find", path, GetLastError());
+    if (attrs == INVALID_FILE_ATTRIBUTES) fileError("cannot find", path, static_cast<long>(GetLastError()));
     if (attrs & FILE_ATTRIBUTE_DIRECTORY) fileError("not a file", path);
     if (isReadOnly(attrs)) fileError("the file is read-only", path);
-    if (!DeleteFileW(w.c_str())) fileError("cannot remove", path, GetLastError());
+    if (!DeleteFileW(w.c_str())) fileError("cannot remove", path, static_cast<long>(GetLastError()));
 }
 
-void WriteWholeFile(const std::string& path, std::string_view contents) {
-    writeAnsi(path, toAnsi(std::string(contents)));
+void writeWhole(const std::string& path, std::string_view contents) {
+    // A symbolic link stays a link: the file it names is the one written.
+    const std::string target = ResolveLinks(path);
+    const DWORD attrs = GetFileAttributesW(widePath(target).c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES) {
+        if (attrs & FILE_ATTRIBUTE_DIRECTORY) fileError("not a regular file", target);
+        if (isReadOnly(attrs)) fileError("the file is read-only", target);
+        if (!FolderWritable(target)) {
+            // Only new files are refused here; the file itself takes the new contents.
+            rewriteInPlace(target, contents);
+            return;
+        }
+    } else if (const DWORD e = GetLastError(); !missing(e)) {
+        fileError("cannot reach", target, static_cast<long>(e));
+    }
+    replaceAtomically(target, contents);
 }
 
-CachedReads::CachedReads() { ++cacheScopes; }
+}  // namespace io
 
-CachedReads::~CachedReads() {
-    if (--cacheScopes == 0) cache.clear();
+std::string ResolveLinks(const std::string& path) {
+    const std::wstring w = widePath(path);
+    const DWORD attrs = GetFileAttributesW(w.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+    // The system follows the links on opening; the handle then names the final file.
+    const HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return path;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD n =
+        GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (n >= final.size()) {
+        final.resize(n);
+        n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()),
+                                      FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= final.size()) return path;
+    final.resize(n);
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        final = L"\\\\" + final.substr(8);
+    else if (final.rfind(L"\\\\?\\", 0) == 0)
+        final = final.substr(4);
+    return utf8Path(final);
 }
 
-WriteFault::WriteFault(size_t failAtByte) { failAt = failAtByte; }
+bool FolderWritable(const std::string& path) {
+    // Windows gives folders no read-only mark that refuses new files: try making one. The
+    // probe goes with its handle, a kill included.
+    const std::wstring dir = widePath(folderOf(path));
+    const DWORD attrs = GetFileAttributesW(dir.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring probe = temporaryName(widePath(path), attempt);
+        const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return true;
+        }
+        const DWORD e = GetLastError();
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+}
 
-WriteFault::~WriteFault() { failAt.reset(); }
+Entry EntryAt(const std::string& path, bool followLinks) {
+    const std::wstring w = widePath(path);
+    if (!followLinks) {
+        const DWORD attrs = GetFileAttributesW(w.c_str());
+        if (attrs == INVALID_FILE_ATTRIBUTES)
+            return missing(GetLastError()) ? Entry::Missing : Entry::Unknown;
+        return (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ? Entry::Other
+                                                                                   : Entry::File;
+    }
+    const HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return missing(GetLastError()) ? Entry::Missing : Entry::Unknown;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(h, &info) != 0;
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    if (!known) return Entry::Unknown;
+    return disk && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::File : Entry::Other;
+}
+
+std::u16string TextOfBytes(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {  // every ANSI code page holds ASCII as it is
+            out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
+        // One character of the code page, kept only when it turns back into the same bytes.
+        const size_t len = IsDBCSLeadByteEx(CP_ACP, b) && i + 1 < bytes.size() ? 2 : 1;
+        wchar_t w[2];
+        const int n =
+            MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data() + i, static_cast<int>(len), w, 2);
+        bool same = false;
+        if (n > 0) {
+            char back[8];
+            BOOL lossy = FALSE;
+            const int m =
+                WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, n, back, sizeof back, nullptr, &lossy);
+            same =
+                !lossy && m == static_cast<int>(len) && std::string_view(back, len) == bytes.substr(i, len);
+        }
+        if (same) {
+            out.append(reinterpret_cast<const char16_t*>(w), static_cast<size_t>(n));
+            i += len;
+        } else {
+            out += static_cast<char16_t>(0xDC00 + b);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string BytesOfText(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t plain = 0;  // start of the run not yet converted
+    const auto flush = [&](size_t end) {
+        out += narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()) + plain, end - plain),
+                      CP_ACP);
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            ++i;  // a pair: an ordinary character
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            flush(i);
+            out += static_cast<char>(c - 0xDC00);
+            plain = i + 1;
+        }
+    }
+    flush(text.size());
+    return out;
+}
+
+SaveLock::SaveLock(const std::string& path) {
+    const std::string target = ResolveLinks(path);
+    const HANDLE m = CreateMutexW(nullptr, FALSE, lockName(target).c_str());
+    if (!m) return;
+    // A copy killed while it held the lock leaves it abandoned, which hands it on.
+    const DWORD got = WaitForSingleObject(m, INFINITE);
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+        CloseHandle(m);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(m);
+    // Under the lock no other save to this file is under way, so any of its temporary
+    // files is what a killed save left.
+    const std::string dir = folderOf(target), base = baseName(target);
+    WIN32_FIND_DATAW found{};
+    const std::wstring prefix =
+        dir.back() == '\\' || dir.back() == '/' ? widePath(dir) : widePath(dir) + L"\\";
+    const HANDLE f = FindFirstFileW((prefix + widePath(base) + L".tmp*").c_str(), &found);
+    if (f == INVALID_HANDLE_VALUE) return;
+    std::vector<std::wstring> stale;
+    do {
+        if (isTemporaryOf(utf8Path(found.cFileName), base)) stale.emplace_back(prefix + found.cFileName);
+    } while (FindNextFileW(f, &found));
+    FindClose(f);
+    for (const auto& name : stale) DeleteFileW(name.c_str());
+}
+
+SaveLock::~SaveLock() {
+    if (handle_ == -1) return;
+    const HANDLE m = reinterpret_cast<HANDLE>(handle_);
+    ReleaseMutex(m);
+    CloseHandle(m);
+}
 
 }  // namespace forms::profile

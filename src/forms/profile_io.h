@@ -1,0 +1,45 @@
+// The file-system side of the profile functions, one implementation per platform: POSIX
+// calls in forms/profile.cpp, Win32 calls in win32/profile.cpp. The rules over the bytes
+// (parsing, the section reader, the edit of one key, the cache) are in
+// forms/profile_rules.cpp, written once for both.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace forms::profile::io {
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// Streams the file at `path` to `piece` in pieces, without ever blocking on something
+// that is not a regular file. Failed covers a file that is there but cannot be read (by
+// the platform's rules), a read error, and a file over kMaxFileBytes; `err` then holds
+// the system's reason for fileError.
+ReadResult readStream(const std::string& path, const std::function<void(std::string_view)>& piece, long& err);
+
+// Failure(FileError) naming `what`, the path and the system's reason `err` (none for 0).
+[[noreturn]] void fileError(const std::string& what, const std::string& path, long err = 0);
+
+// The file-system part of WriteWholeFile and DeleteFile (the cache is dropped by the
+// caller).
+void writeWhole(const std::string& path, std::string_view contents);
+void removeFile(const std::string& path);
+
+// The length of the longest start of `s` of at most `max` bytes that ends at a character
+// boundary of the file's code page.
+size_t fitBytes(std::string_view s, size_t max);
+
+// A caller's UTF-8 text in the file's code page, and back (the same bytes on Linux).
+std::string toFile(const std::string& utf8);
+std::string fromFile(const std::string& bytes);
+
+// The line end of a new file: "\n" on Linux, "\r\n" on Windows.
+const char* newline();
+
+// The WriteFault seam: the byte at which a whole-file write fails, while one is set.
+std::optional<size_t>& writeFault();
+
+}  // namespace forms::profile::io
