@@ -28,6 +28,7 @@
 #include "favorites/ini.h"
 #include "forms/headless.h"
 #include "forms/profile.h"
+#include "forms/profile_testing.h"
 #include "support/program_ptr.h"
 #include "reliability/invariants.h"
 #include "support/headless_program.h"

@@ -140,27 +140,4 @@ private:
     std::intptr_t handle_ = -1;  // the folder's descriptor, or the mutex's handle
 };
 
-// While a CachedReads object lives, GetPrivateProfileString reads and parses each file
-// once and answers later calls for the same path from that parse; any write or removal
-// through this layer drops it. For a reader that asks for many keys in a row (the
-// favourites load), which would otherwise parse the file once per key. Outside such a
-// scope every call reads the file as it is at that moment.
-class CachedReads {
-public:
-    CachedReads();
-    ~CachedReads();
-    CachedReads(const CachedReads&) = delete;
-    CachedReads& operator=(const CachedReads&) = delete;
-};
-
-// Test seam standing for a full disk: while a WriteFault object lives, every whole-file
-// write fails after `failAtByte` bytes of the new file have been written.
-class WriteFault {
-public:
-    explicit WriteFault(size_t failAtByte);
-    ~WriteFault();
-    WriteFault(const WriteFault&) = delete;
-    WriteFault& operator=(const WriteFault&) = delete;
-};
-
 }  // namespace forms::profile

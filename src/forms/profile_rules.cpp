@@ -8,6 +8,7 @@
 
 #include "forms/failure.h"
 #include "forms/profile.h"
+#include "forms/profile_testing.h"
 #include "forms/profile_io.h"
 
 namespace forms::profile {

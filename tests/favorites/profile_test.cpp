@@ -1,6 +1,7 @@
 // The profile-file layer on real files: what a read finds, what a write keeps, and that
 // a write that cannot finish leaves the old file exactly as it was.
 #include "forms/profile.h"
+#include "forms/profile_testing.h"
 
 #include <gtest/gtest.h>
 

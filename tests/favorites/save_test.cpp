@@ -6,6 +6,7 @@
 
 #include "favorites/fav_fixture.h"
 #include "forms/profile.h"
+#include "forms/profile_testing.h"
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,7 @@
 #include "forms/failure.h"
 #include "forms/headless.h"
 #include "forms/profile.h"
+#include "forms/profile_testing.h"
 #include "support/headless_program.h"
 // After the forms layer, whose names windows.h would otherwise turn into its macros.
 #include <windows.h>
