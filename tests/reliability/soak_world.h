@@ -35,6 +35,7 @@ int settled(std::u16string_view t);
 
 // What one event must have left behind. Unset fields are what the event does not
 // determine; the consistency rules of invariants.h hold after every event regardless.
+// Every field has an initialiser, so an event names only those it sets.
 struct Expected {
     struct Channel {
         size_t k;
