@@ -35,18 +35,28 @@ Expected typeKey(World& w) {
     w.note("type box " + std::to_string(k) + " code " + std::to_string(static_cast<int>(c)) + " at " +
            std::to_string(caret) + " into " + show(before));
 
-    // A typed key selects entry 0; a digit that fits and a backspace reach the box.
+    // A typed key selects entry 0; a digit that fits and a backspace reach the box,
+    // unless the text they make is one the box refuses (a backspace in "2.5" that would
+    // leave ".5"), which beeps and leaves the colour.
     Expected e{.list = 0};
     std::u16string t = before;
+    auto reach = [&] {
+        if (ChannelBoxTakes(t)) {
+            e.channel = {k, settled(t)};
+        } else {
+            e.beeps = 1;
+            e.colour = w.col();
+        }
+    };
     if (c >= u'0' && c <= u'9') {
         t.insert(static_cast<size_t>(caret), 1, c);
         if (t.size() > 3)
             e.beeps = 1;  // the box is full
         else
-            e.channel = {k, settled(t)};
+            reach();
     } else if (c == 8) {
         if (caret > 0) t.erase(static_cast<size_t>(caret - 1), 1);
-        e.channel = {k, settled(t)};
+        reach();
     } else {
         e.beeps = 1;  // refused by the key-press handler
     }
@@ -135,13 +145,15 @@ Expected rightCheck(World& w) {
     w.note("box " + std::to_string(k) + " button " + std::to_string(button) + " press" +
            (edit ? ", menu paste " + show(t) : std::string()) + ", release");
     const int listBefore = w.list();
-    const int old = w.f->Col[k];
     forms::TextBox& box = w.f->txtCol[k];
+    // The press keeps the box's value as a whole number; the release compares the box's
+    // text, read as a real number, with it (so a box holding "2.5" counts as changed).
+    const double old = TextToInt(box.text());
     box.userMouseDown(button, 0, 100, 100);
     if (edit) box.userEdit(t, static_cast<int>(t.size()));
     box.userMouseUp(button, 0, 100, 100);
-    // The right button's release selects entry 0 when the press-to-release changed the box.
-    const bool changed = button == 2 && w.f->Col[k] != old;
+    // The right button's release selects entry 0 when the text differs from that value.
+    const bool changed = button == 2 && TextToReal(box.text()) != old;
     return {.list = changed ? 0 : listBefore};
 }
 
