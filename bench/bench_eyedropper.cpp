@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "support/program_ptr.h"
 #include "app/frmColor.h"
 #include "qt/eyedropper.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
+#include "support/program_ptr.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app/frmColor.h"
-#include "support/program_ptr.h"
 #include "forms/headless.h"
 #include "support/headless_program.h"
+#include "support/program_ptr.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/frmColor.h"
-#include "support/program_ptr.h"
 #include "forms/headless.h"
 #include "palette/frmPal.h"
+#include "support/program_ptr.h"
 
 namespace {
 

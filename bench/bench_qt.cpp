@@ -16,10 +16,10 @@
 #include <string>
 
 #include "app/frmColor.h"
-#include "support/program_ptr.h"
 #include "palette/frmPal.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
+#include "support/program_ptr.h"
 
 namespace {
 

@@ -229,7 +229,6 @@ void checkNumbers(const uint8_t* data, size_t size, std::u16string_view input) {
     const std::u16string dec = DecText(n);
     if (forms::toUtf8(dec) != std::to_string(n)) broken("DecText(" + std::to_string(n) + ")", input);
 
-
     // RoundWhole: nearest whole number, halves to even.
     const double r = RoundWhole(d);
     const double ref = std::nearbyint(d);  // the default rounding mode is to nearest, ties to even

@@ -29,9 +29,9 @@
 #include "forms/headless.h"
 #include "forms/profile.h"
 #include "forms/profile_testing.h"
-#include "support/program_ptr.h"
 #include "reliability/invariants.h"
 #include "support/headless_program.h"
+#include "support/program_ptr.h"
 
 namespace {
 

@@ -40,7 +40,8 @@ std::map<std::string, Rule> readRules(const std::filesystem::path& path) {
         }
         const auto colon = line.find(':');
         if (colon == std::string::npos || colon == 0)
-            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected 'folder: folders'");
+            throw std::runtime_error(path.string() + ":" + std::to_string(number) +
+                                     ": expected 'folder: folders'");
         Rule rule;
         rule.why = why;
         std::string rest = line.substr(colon + 1), word;
@@ -102,7 +103,8 @@ std::vector<Violation> check(const std::filesystem::path& rulesPath, const std::
             std::string needs;
             if (target[0] == '"') {
                 const auto close = target.find('"', 1);
-                const std::string name = target.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+                const std::string name =
+                    target.substr(1, close == std::string::npos ? std::string::npos : close - 1);
                 const auto s = name.find('/');
                 if (s == std::string::npos) continue;  // a header beside this one
                 needs = name.substr(0, s);

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     }
     try {
         const auto found = layercheck::check(argv[1], argv[2]);
-        for (const auto& v : found) std::printf("%s/%s:%d: %s\n", argv[2], v.file.c_str(), v.line, v.message.c_str());
+        for (const auto& v : found)
+            std::printf("%s/%s:%d: %s\n", argv[2], v.file.c_str(), v.line, v.message.c_str());
         if (found.empty()) std::printf("layercheck: every include follows %s\n", argv[1]);
         return found.empty() ? 0 : 1;
     } catch (const std::exception& e) {

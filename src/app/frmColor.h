@@ -139,10 +139,10 @@ public:
     void ColToPal(int16_t mode);
     void mnuVisPal_Click();
     void Form_Resize();
-    void LoadPalette();                // start-up: the palette, and the field's memory surface
-    void UnloadPalette();              // shut-down
-    void FixedChannelChanged(int k);   // the update cycle's last step for channel k
-    void FixRedChannel();              // the reset: red becomes the fixed channel
+    void LoadPalette();               // start-up: the palette, and the field's memory surface
+    void UnloadPalette();             // shut-down
+    void FixedChannelChanged(int k);  // the update cycle's last step for channel k
+    void FixRedChannel();             // the reset: red becomes the fixed channel
 
     // ---- favourites (favorites/favorites.cpp) ----
     void LoadDialog();     // start-up: the deletion dialog, hidden

@@ -14,13 +14,31 @@ using namespace design;
 
 // The entries of the system colour list; entry i (1..25) is system colour i - 1.
 const char16_t* const kSysEntries[] = {
-    u"非システムカラー", u"スクロールバー", u"デスクトップ", u"アクティブタイトルバー",
-    u"非アクティブタイトルバー", u"メニューバー", u"ウィンドウの背景", u"ウィンドウ枠",
-    u"メニューの文字", u"ウィンドウの文字", u"アクティブタイトルバーの文字",
-    u"アクティブウィンドウの境界", u"非アクティブウィンドウの境界", u"アプリケーションの作業域",
-    u"強調表示", u"強調表示された文字列", u"ボタンの表面", u"ボタンの影",
-    u"淡色表示された文字列", u"ボタンの文字", u"非アクティブタイトルバーの文字",
-    u"ボタンの強調表示", u"ボタンの影（濃）", u"ボタンの影（淡）", u"ツールヒントの文字",
+    u"非システムカラー",
+    u"スクロールバー",
+    u"デスクトップ",
+    u"アクティブタイトルバー",
+    u"非アクティブタイトルバー",
+    u"メニューバー",
+    u"ウィンドウの背景",
+    u"ウィンドウ枠",
+    u"メニューの文字",
+    u"ウィンドウの文字",
+    u"アクティブタイトルバーの文字",
+    u"アクティブウィンドウの境界",
+    u"非アクティブウィンドウの境界",
+    u"アプリケーションの作業域",
+    u"強調表示",
+    u"強調表示された文字列",
+    u"ボタンの表面",
+    u"ボタンの影",
+    u"淡色表示された文字列",
+    u"ボタンの文字",
+    u"非アクティブタイトルバーの文字",
+    u"ボタンの強調表示",
+    u"ボタンの影（濃）",
+    u"ボタンの影（淡）",
+    u"ツールヒントの文字",
     u"ツールヒント",
 };
 
@@ -120,7 +138,8 @@ void frmColor::createControls() {
     const char16_t* copyTips[3] = {u"RGB()関数", u"システムカラー対応", u"HTML形式"};
     for (int i = 0; i < 3; ++i) {
         forms::Label& lbl = lblCopy[static_cast<size_t>(i)];
-        lbl.create(*this, &fraCopy, "lblCopy(" + std::to_string(i) + ")", {copyLeft[i], 240, copyWidth[i], 255});
+        lbl.create(*this, &fraCopy, "lblCopy(" + std::to_string(i) + ")",
+                   {copyLeft[i], 240, copyWidth[i], 255});
         lbl.border = true;
         lbl.alignment = forms::Label::Align::Right;
         lbl.mnemonic = false;
@@ -193,15 +212,25 @@ void frmColor::wireEvents() {
         auto& box = txtCol[static_cast<size_t>(k)];
         box.onChange = [this, k] { txtCol_Change(k); };
         box.onKeyPress = [this, k](int16_t& c) { txtCol_KeyPress(k, c); };
-        box.onMouseDown = [this, k](int16_t b, int16_t s, float x, float y) { txtCol_MouseDown(k, b, s, x, y); };
+        box.onMouseDown = [this, k](int16_t b, int16_t s, float x, float y) {
+            txtCol_MouseDown(k, b, s, x, y);
+        };
         box.onMouseUp = [this, k](int16_t b, int16_t s, float x, float y) { txtCol_MouseUp(k, b, s, x, y); };
         auto& bar = lblCol[static_cast<size_t>(k)];
-        bar.onMouseDown = [this, k](int16_t b, int16_t s, float x, float y) { lblCol_MouseDown(k, b, s, x, y); };
-        bar.onMouseMove = [this, k](int16_t b, int16_t s, float x, float y) { lblCol_MouseMove(k, b, s, x, y); };
+        bar.onMouseDown = [this, k](int16_t b, int16_t s, float x, float y) {
+            lblCol_MouseDown(k, b, s, x, y);
+        };
+        bar.onMouseMove = [this, k](int16_t b, int16_t s, float x, float y) {
+            lblCol_MouseMove(k, b, s, x, y);
+        };
         auto& copy = lblCopy[static_cast<size_t>(k)];
         const auto i = static_cast<int16_t>(k);
-        copy.onMouseDown = [this, i](int16_t b, int16_t s, float x, float y) { lblCopy_MouseDown(i, b, s, x, y); };
-        copy.onMouseUp = [this, i](int16_t b, int16_t s, float x, float y) { lblCopy_MouseUp(i, b, s, x, y); };
+        copy.onMouseDown = [this, i](int16_t b, int16_t s, float x, float y) {
+            lblCopy_MouseDown(i, b, s, x, y);
+        };
+        copy.onMouseUp = [this, i](int16_t b, int16_t s, float x, float y) {
+            lblCopy_MouseUp(i, b, s, x, y);
+        };
         box.onKeyDown = [this, k](int16_t& code, int16_t s) { txtCol_KeyDown(k, code, s); };
     }
     for (int16_t i = 0; i < 2; ++i) optSel[static_cast<size_t>(i)].onClick = [this, i] { optSel_Click(i); };

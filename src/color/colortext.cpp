@@ -143,8 +143,8 @@ double TextToReal(std::u16string_view s) {
     // A decimal beyond the range of double reads as infinity of its sign, so comparing a
     // huge number with a limit still works (a channel box holding a thousand digits is
     // simply over 255). A whole part of 310 or more significant digits is at least 1e309.
-    const double huge = n.negative ? -std::numeric_limits<double>::infinity()
-                                   : std::numeric_limits<double>::infinity();
+    const double huge =
+        n.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     if (n.whole.size() > std::numeric_limits<double>::max_exponent10 + 1) return huge;
 
     std::string ascii;

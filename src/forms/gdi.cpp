@@ -1,8 +1,9 @@
 #include "forms/gdi.h"
-#include "forms/gdi_testing.h"
 
 #include <algorithm>
 #include <memory>
+
+#include "forms/gdi_testing.h"
 
 namespace forms {
 
@@ -104,8 +105,7 @@ int32_t CreateCompatibleDC(int32_t hdc) {
 int32_t SelectObject(int32_t hdc, int32_t object) {
     Slot* dc = slot(hdc);
     Slot* bmp = slot(object);
-    if (!dc || dc->kind != Slot::Kind::MemoryDC || !bmp || bmp->kind != Slot::Kind::Bitmap)
-        return 0;
+    if (!dc || dc->kind != Slot::Kind::MemoryDC || !bmp || bmp->kind != Slot::Kind::Bitmap) return 0;
     const int32_t previous = dc->selected;
     dc->selected = object;
     dc->target = bmp->bitmap.get();
@@ -140,8 +140,8 @@ int32_t SetPixelV(int32_t hdc, int32_t x, int32_t y, Colour colour) {
     return 1;
 }
 
-int32_t BitBlt(int32_t hdcDest, int32_t x, int32_t y, int32_t width, int32_t height,
-               int32_t hdcSrc, int32_t xSrc, int32_t ySrc, uint32_t rop) {
+int32_t BitBlt(int32_t hdcDest, int32_t x, int32_t y, int32_t width, int32_t height, int32_t hdcSrc,
+               int32_t xSrc, int32_t ySrc, uint32_t rop) {
     Slot* d = slot(hdcDest);
     Slot* s = slot(hdcSrc);
     if (rop != SRCCOPY || !isDC(d) || !isDC(s) || !d->target || !s->target) return 0;
@@ -159,8 +159,7 @@ int32_t BitBlt(int32_t hdcDest, int32_t x, int32_t y, int32_t width, int32_t hei
             std::copy(src.data() + from + col0, src.data() + from + col1, dst.data() + to + col0);
             continue;
         }
-        for (int64_t col = col0; col < col1; ++col)
-            dst.data()[to + col] = src.data()[from + col];
+        for (int64_t col = col0; col < col1; ++col) dst.data()[to + col] = src.data()[from + col];
     }
     dst.changed();
     return 1;

@@ -81,8 +81,8 @@ int32_t DeleteObject(int32_t object);
 // Writes one pixel; non-zero when the point lay on the surface.
 int32_t SetPixelV(int32_t hdc, int32_t x, int32_t y, Colour colour);
 // Copies a block (SRCCOPY only); non-zero on success.
-int32_t BitBlt(int32_t hdcDest, int32_t x, int32_t y, int32_t width, int32_t height,
-               int32_t hdcSrc, int32_t xSrc, int32_t ySrc, uint32_t rop);
+int32_t BitBlt(int32_t hdcDest, int32_t x, int32_t y, int32_t width, int32_t height, int32_t hdcSrc,
+               int32_t xSrc, int32_t ySrc, uint32_t rop);
 // The pixel's colour, or -1 outside the surface or for a bad handle.
 Colour GetPixel(int32_t hdc, int32_t x, int32_t y);
 

@@ -21,9 +21,7 @@ using Colour = int32_t;
 constexpr int kTwipsPerPixel = 15;
 constexpr int kSysColourCount = 25;
 
-inline bool isSysColour(Colour c) {
-    return (static_cast<uint32_t>(c) & 0xFFFFFF00u) == 0x80000000u;
-}
+inline bool isSysColour(Colour c) { return (static_cast<uint32_t>(c) & 0xFFFFFF00u) == 0x80000000u; }
 
 // The classic Windows colour scheme's value of system colour n (0..24), the colours of
 // the standard scheme shipped with the classic desktop. Out-of-range n gives black.
@@ -42,8 +40,7 @@ public:
     virtual std::u16string clipboardText() = 0;
 
     // A message box with one OK button; blocks until it is closed.
-    virtual void messageBox(const std::u16string& text, const std::u16string& caption,
-                            Icon icon) = 0;
+    virtual void messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) = 0;
     virtual void beep() = 0;
 
     // Current value of system colour n (0..24) as a plain packed colour.

@@ -8,8 +8,8 @@
 
 #include "forms/failure.h"
 #include "forms/profile.h"
-#include "forms/profile_testing.h"
 #include "forms/profile_io.h"
+#include "forms/profile_testing.h"
 
 namespace forms::profile {
 

@@ -40,9 +40,7 @@ std::u16string fromUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     size_t i = 0;
     const size_t n = bytes.size();
-    auto cont = [&](size_t k) {
-        return k < n && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80;
-    };
+    auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80; };
     while (i < n) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
         uint32_t c = 0;
@@ -58,8 +56,8 @@ std::u16string fromUtf8(std::string_view bytes) {
             len = 3;
             if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) len = 0;
         } else if (b >= 0xF0 && b <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            c = ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
-                ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3F);
+            c = ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) | ((bytes[i + 2] & 0x3Fu) << 6) |
+                (bytes[i + 3] & 0x3F);
             len = 4;
             if (c < 0x10000 || c > 0x10FFFF) len = 0;
         }

@@ -288,6 +288,7 @@ protected:
         releaseKey(0);  // the focus went while the key was down: the label looks ordinary again
         MouseTarget::focusOutEvent(e);
     }
+
 private:
     static bool pressKey(int key) {
         return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;

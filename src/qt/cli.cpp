@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "program/program.h"
 #include "forms/headless.h"
 #include "forms/location.h"
 #include "forms/text.h"
+#include "program/program.h"
 #include "qt/qtplatform.h"
 
 #ifndef VELMORA_VERSION

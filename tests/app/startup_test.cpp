@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "forms/gdi_testing.h"
-#include "support/program_ptr.h"
 #include "support/app_fixture.h"
+#include "support/program_ptr.h"
 
 namespace {
 

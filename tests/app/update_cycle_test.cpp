@@ -102,9 +102,9 @@ TEST_F(UpdateCycle, BarPositionsGiveChannelValues) {
         int value;
         bool leavesSystemMode;
     } rows[] = {
-        {7, 0, true},        {14.5f, 0, true},     {15, 1, true},       {22.5f, 1, true},
-        {1912.5f, 127, true}, {3810, 254, true},   {3824.5f, 254, true}, {3824.6f, 255, true},
-        {0, 0, false},       {-40, 0, false},      {3825, 255, false},  {9000, 255, false},
+        {7, 0, true},         {14.5f, 0, true},  {15, 1, true},        {22.5f, 1, true},
+        {1912.5f, 127, true}, {3810, 254, true}, {3824.5f, 254, true}, {3824.6f, 255, true},
+        {0, 0, false},        {-40, 0, false},   {3825, 255, false},   {9000, 255, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.x);
@@ -141,7 +141,8 @@ TEST_F(UpdateCycle, DraggingFollowsOnlyWhileAButtonIsHeld) {
 TEST_F(UpdateCycle, ZeroLeavesTheBarCleared) {
     f->lblCol[2].userMouseDown(1, 0, 600, 10);
     f->lblCol[2].userMouseDown(1, 0, -1, 10);
-    for (int x = 0; x < f->picCol[2].image().width(); ++x) ASSERT_EQ(f->picCol[2].image().pixel(x, 5), 0x00FFC0C0);
+    for (int x = 0; x < f->picCol[2].image().width(); ++x)
+        ASSERT_EQ(f->picCol[2].image().pixel(x, 5), 0x00FFC0C0);
 }
 
 TEST_F(UpdateCycle, RightButtonCheckTreatsAChangedValueAsManual) {

@@ -1,7 +1,6 @@
 // The profile-file layer on real files: what a read finds, what a write keeps, and that
 // a write that cannot finish leaves the old file exactly as it was.
 #include "forms/profile.h"
-#include "forms/profile_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 
 #include "favorites/files.h"
 #include "forms/failure.h"
+#include "forms/profile_testing.h"
 #include "support/app_fixture.h"
 
 namespace fs = std::filesystem;

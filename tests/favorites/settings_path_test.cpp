@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "favorites/fav_fixture.h"
-#include "program/program.h"
 #include "favorites/ini.h"
 #include "forms/profile.h"
+#include "program/program.h"
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,12 @@
 // The forms layer's event semantics that the program is written against: events run
 // inside the statement that caused them, and only on a real change.
+#include "forms/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "forms/controls.h"
 #include "forms/headless.h"
 
 using forms::Failure;
@@ -29,7 +30,8 @@ TEST_F(FormsTest, TextChangeRunsInsideTheWriteAndOnlyOnAChange) {
     int depth = 0;
     box.onChange = [&] {
         ++depth;
-        log.push_back("enter " + std::to_string(depth) + " " + std::string(box.text().begin(), box.text().end()));
+        log.push_back("enter " + std::to_string(depth) + " " +
+                      std::string(box.text().begin(), box.text().end()));
         // Like the update cycle: a two-character text loses its first character.
         if (box.text().size() == 2) box.setText(box.text().substr(1));
         log.push_back("leave " + std::to_string(depth));

@@ -1,9 +1,10 @@
 // Pixel surfaces, device contexts and the picture box's persistent image.
+#include "forms/gdi.h"
+
 #include <gtest/gtest.h>
 
-#include "forms/gdi_testing.h"
 #include "forms/controls.h"
-#include "forms/gdi.h"
+#include "forms/gdi_testing.h"
 #include "forms/headless.h"
 
 namespace {

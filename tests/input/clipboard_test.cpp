@@ -9,8 +9,8 @@
 
 #include "color/colortext.h"
 #include "support/app_fixture.h"
-#include "support/describe.h"
 #include "support/counting_view.h"
+#include "support/describe.h"
 
 namespace {
 
@@ -363,7 +363,6 @@ TEST_F(Clipboard, HugeAndStrangeTextsAreSafe) {
         expectConsistent();
         EXPECT_LE(plat.messages.size(), 1u);
         plat.messages.clear();
-
     }
     // Leading zeros and spaces do not hide the value.
     paste(u"&H" + std::u16string(kMegabyte, u'0') + u"FF");

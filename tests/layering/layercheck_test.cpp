@@ -1,9 +1,9 @@
 // The layering check on a small tree with one include of each kind: allowed, own
 // folder, beside the file, a wrong arrow, the toolkit where no rule allows it, and a
 // folder the table does not know.
-#include <gtest/gtest.h>
-
 #include "layercheck.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/gdi_testing.h"
 #include "color/colortext.h"
+#include "forms/gdi_testing.h"
 #include "support/app_fixture.h"
 #include "support/counting_view.h"
 

@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "app/frmColor.h"
-#include "support/program_ptr.h"
 #include "favorites/frmDel.h"
 #include "palette/frmPal.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
 #include "support/app_fixture.h"
+#include "support/program_ptr.h"
 
 // So that a failing comparison prints the text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -13,10 +13,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "forms/gdi_testing.h"
-#include "program/program.h"
 #include "forms/gdi.h"
+#include "forms/gdi_testing.h"
 #include "palette/frmPal.h"
+#include "program/program.h"
 #include "qt/qtplatform.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "app/frmColor.h"
-#include "support/program_ptr.h"
-#include "support/headless_program.h"
+#include "favorites/frmDel.h"
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "palette/frmPal.h"
-#include "favorites/frmDel.h"
+#include "support/headless_program.h"
+#include "support/program_ptr.h"
 
 class AppFixture : public ::testing::Test {
 protected:

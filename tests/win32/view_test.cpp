@@ -5,9 +5,9 @@
 // the clipboard as Unicode text and the real system colours.
 #include <gtest/gtest.h>
 
-#include "support/program_ptr.h"
 #include "app/frmColor.h"
 #include "forms/text.h"
+#include "support/program_ptr.h"
 //
 #include <windows.h>
 
