@@ -14,31 +14,14 @@
 #include "qt/eyedropper.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
+#include "shown_program.h"
 #include "support/program_ptr.h"
 
 namespace {
 
 // The program's main window on the screen, something to grab.
-struct Shown {
-    Shown() : plat(dir.path().toStdString()) {
-        forms::setPlatform(&plat);
-        f = testing_support::makeProgram();
-        f->load();
-        win = plat.window(*f);
-        (void)QTest::qWaitForWindowExposed(win);
-    }
-    ~Shown() {
-        if (f->loaded()) f->unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        f.reset();
-        forms::setPlatform(nullptr);
-    }
+struct Shown : ShownProgram {
     QPoint inside(int dx) const { return win->mapToGlobal(QPoint(100 + dx, 100)); }
-
-    QTemporaryDir dir;
-    view::QtPlatform plat;
-    testing_support::ProgramPtr f;
-    view::FormWindow* win = nullptr;
 };
 
 void BM_MagnifyOnly(benchmark::State& state) {

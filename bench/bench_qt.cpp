@@ -19,25 +19,13 @@
 #include "palette/frmPal.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
+#include "shown_program.h"
 #include "support/program_ptr.h"
 
 namespace {
 
 // The program started on the Qt view, its main window exposed.
-struct Program {
-    Program() : plat(dir.path().toStdString()) {
-        forms::setPlatform(&plat);
-        f = testing_support::makeProgram();
-        f->load();
-        win = plat.window(*f);
-        (void)QTest::qWaitForWindowExposed(win);
-    }
-    ~Program() {
-        if (f->loaded()) f->unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        f.reset();
-        forms::setPlatform(nullptr);
-    }
+struct ViewProgram : ShownProgram {
     QMenu* subMenu(const QString& title) {
         for (QAction* top : win->menuBar()->actions())
             if (top->text() == QStringLiteral("お気に入り(&A)"))
@@ -45,17 +33,12 @@ struct Program {
                     if (a->text() == title) return a->menu();
         return nullptr;
     }
-
-    QTemporaryDir dir;
-    view::QtPlatform plat;
-    testing_support::ProgramPtr f;
-    view::FormWindow* win = nullptr;
 };
 
 // BarToCol and the whole update cycle it runs, with every changed widget updated; the
 // repaints it asks for are gathered into the event loop's next paint pass.
 void BM_BarMoveWithView(benchmark::State& state) {
-    Program p;
+    ViewProgram p;
     float x = 15;
     for (auto _ : state) {
         x = x == 15 ? 3000 : 15;  // every move changes the value
@@ -68,7 +51,7 @@ BENCHMARK(BM_BarMoveWithView)->Unit(benchmark::kMicrosecond);
 // The same move as the user makes it: a mouse move delivered to the real bar label,
 // and then the event loop's pass that paints whatever else changed.
 void BM_BarDragEventAndPaint(benchmark::State& state) {
-    Program p;
+    ViewProgram p;
     QWidget* bar = p.win->findChild<QWidget*>(QStringLiteral("lblCol(0)"));
     int px = 1;
     for (auto _ : state) {
@@ -104,7 +87,7 @@ BENCHMARK(BM_ReferenceLabelTextAndPaint)->Unit(benchmark::kMicrosecond);
 // One drag event on the palette bar with sync on: the bar, the fixed channel's box and
 // its update cycle, and the field rendered twice, with the view attached.
 void BM_PaletteBarDragSyncOn(benchmark::State& state) {
-    Program p;
+    ViewProgram p;
     p.f->mnuVisPal_Click();
     p.f->pal().chkRefresh.userClick();
     (void)QTest::qWaitForWindowExposed(p.plat.window(p.f->pal()));
@@ -120,7 +103,7 @@ BENCHMARK(BM_PaletteBarDragSyncOn)->Unit(benchmark::kMicrosecond);
 // The favourites sub-menus holding many favourites. Items added while a menu is closed
 // get their actions when it is about to show, so the first opening makes and lays out
 // all of them, and later openings only show them again.
-void addFavourites(Program& p, int n) {
+void addFavourites(ViewProgram& p, int n) {
     for (int i = 0; i < n; ++i) {
         p.f->BarToCol(0, static_cast<float>(15 * (i % 255)));
         p.f->mnuFavAdd_Click();
@@ -136,7 +119,7 @@ void open(QMenu* m) {
 void firstOpening(benchmark::State& state, const char* subMenu) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto p = std::make_unique<Program>();
+        auto p = std::make_unique<ViewProgram>();
         addFavourites(*p, static_cast<int>(state.range(0)));
         QMenu* m = p->subMenu(QString::fromUtf8(subMenu));
         state.ResumeTiming();
@@ -189,7 +172,7 @@ BENCHMARK(BM_FavouriteDeletionMenuFirstOpening)
     ->Iterations(3);
 
 void BM_FavouriteMenusReopening(benchmark::State& state) {
-    Program p;
+    ViewProgram p;
     addFavourites(p, 10000);
     QMenu* choice = p.subMenu(QStringLiteral("お気に入りの選択(&S)"));
     QMenu* deletion = p.subMenu(QStringLiteral("お気に入りの削除(&D)"));
@@ -205,7 +188,7 @@ BENCHMARK(BM_FavouriteMenusReopening)->Unit(benchmark::kMillisecond)->Iterations
 
 // Adding one favourite (both menus grow by one action) when 10,000 are there.
 void BM_AddFavouriteTo10000(benchmark::State& state) {
-    Program p;
+    ViewProgram p;
     addFavourites(p, 10000);
     for (auto _ : state) {
         p.f->mnuFavAdd_Click();
