@@ -512,6 +512,11 @@ public:
     void userClose();  // close box: QueryUnload(cancel, kByUser)
     void userMinimize();
     void userRestore();
+    // The button Enter presses when no button has the focus, and the one Esc presses;
+    // nullptr when the form has none.
+    CommandButton* defaultButton() const;
+    CommandButton* cancelButton() const;
+
     void userEnter();            // Enter: the focused button, else the default button
     void userEscape();           // Esc: the cancel button
     void userFocus(Control* c);  // the user moved the focus

@@ -121,26 +121,32 @@ void Form::userRestore() {
     setState(State::Normal);
 }
 
+CommandButton* Form::defaultButton() const {
+    for (Control* c : controls_)
+        if (c->kind() == Control::Kind::CommandButton && static_cast<CommandButton*>(c)->isDefault)
+            return static_cast<CommandButton*>(c);
+    return nullptr;
+}
+
+CommandButton* Form::cancelButton() const {
+    for (Control* c : controls_)
+        if (c->kind() == Control::Kind::CommandButton && static_cast<CommandButton*>(c)->isCancel)
+            return static_cast<CommandButton*>(c);
+    return nullptr;
+}
+
 void Form::userEnter() {
     if (!takesInput()) return;
     if (focused_ && focused_->kind() == Control::Kind::CommandButton) {
         focused_->userClick();
         return;
     }
-    for (Control* c : controls_)
-        if (c->kind() == Control::Kind::CommandButton && static_cast<CommandButton*>(c)->isDefault) {
-            c->userClick();
-            return;
-        }
+    if (CommandButton* b = defaultButton()) b->userClick();
 }
 
 void Form::userEscape() {
     if (!takesInput()) return;
-    for (Control* c : controls_)
-        if (c->kind() == Control::Kind::CommandButton && static_cast<CommandButton*>(c)->isCancel) {
-            c->userClick();
-            return;
-        }
+    if (CommandButton* b = cancelButton()) b->userClick();
 }
 
 void Form::userFocus(Control* c) {

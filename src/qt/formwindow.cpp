@@ -128,19 +128,9 @@ void FormWindow::endModal() {
     if (modalLoop_) modalLoop_->quit();
 }
 
-bool FormWindow::hasDefaultButton() const {
-    if (!form_) return false;
-    for (const forms::Control* c : form_->controls())
-        if (auto* b = dynamic_cast<const forms::CommandButton*>(c); b && b->isDefault) return true;
-    return false;
-}
+bool FormWindow::hasDefaultButton() const { return form_ && form_->defaultButton(); }
 
-bool FormWindow::hasCancelButton() const {
-    if (!form_) return false;
-    for (const forms::Control* c : form_->controls())
-        if (auto* b = dynamic_cast<const forms::CommandButton*>(c); b && b->isCancel) return true;
-    return false;
-}
+bool FormWindow::hasCancelButton() const { return form_ && form_->cancelButton(); }
 
 void FormWindow::reapplyColours() {
     QPalette p = client_->palette();

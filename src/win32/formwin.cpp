@@ -150,19 +150,9 @@ forms::Control* FormWin::modelOf(HWND h) const {
     return c ? c->control() : nullptr;
 }
 
-bool FormWin::hasDefaultButton() const {
-    if (!form_) return false;
-    for (const forms::Control* c : form_->controls())
-        if (auto* b = dynamic_cast<const forms::CommandButton*>(c); b && b->isDefault) return true;
-    return false;
-}
+bool FormWin::hasDefaultButton() const { return form_ && form_->defaultButton(); }
 
-bool FormWin::hasCancelButton() const {
-    if (!form_) return false;
-    for (const forms::Control* c : form_->controls())
-        if (auto* b = dynamic_cast<const forms::CommandButton*>(c); b && b->isCancel) return true;
-    return false;
-}
+bool FormWin::hasCancelButton() const { return form_ && form_->cancelButton(); }
 
 void FormWin::repaintAll() {
     if (hwnd_)
