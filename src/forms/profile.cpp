@@ -137,20 +137,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary files of a save to `target`: its name, ".tmp", a process id, "-" and a
-// number.
-bool isTemporaryOf(std::string_view name, std::string_view base) {
-    if (name.size() <= base.size() + 4 || name.substr(0, base.size()) != base) return false;
-    name.remove_prefix(base.size());
-    if (name.substr(0, 4) != ".tmp") return false;
-    name.remove_prefix(4);
-    const size_t dash = name.find('-');
-    const auto digits = [](std::string_view d) {
-        return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
-}
-
 // Rewrites an existing file in place, for a folder that refuses new files: the new bytes
 // over the old from the start, then the length cut. When that fails the old bytes are
 // written back, so the file ends as it was.
@@ -447,7 +433,7 @@ SaveLock::SaveLock(const std::string& path) {
     if (DIR* d = ::fdopendir(::dup(fd))) {
         std::vector<std::string> stale;
         while (const dirent* e = ::readdir(d))
-            if (isTemporaryOf(e->d_name, base)) stale.emplace_back(e->d_name);
+            if (io::isTemporaryOf(e->d_name, base, false)) stale.emplace_back(e->d_name);
         ::closedir(d);
         for (const auto& name : stale) ::unlinkat(fd, name.c_str(), 0);
     }

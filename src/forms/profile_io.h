@@ -39,6 +39,11 @@ std::string fromFile(const std::string& bytes);
 // The line end of a new file: "\n" on Linux, "\r\n" on Windows.
 const char* newline();
 
+// Whether `name` is one of the temporary files of a save to a file named `base`: that
+// name, ".tmp", a process id, "-" and a number. `foldCase` compares the name without
+// regard to ASCII letter case (Windows file names). Shared by both platforms.
+bool isTemporaryOf(std::string_view name, std::string_view base, bool foldCase);
+
 // The WriteFault seam: the byte at which a whole-file write fails, while one is set.
 std::optional<size_t>& writeFault();
 

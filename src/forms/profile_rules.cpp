@@ -126,7 +126,24 @@ Parsed parseFile(const std::string& path) {
 }  // namespace
 
 namespace io {
+
 std::optional<size_t>& writeFault() { return failAt; }
+
+bool isTemporaryOf(std::string_view name, std::string_view base, bool foldCase) {
+    if (name.size() <= base.size() + 4) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < base.size(); ++i)
+        if (foldCase ? lower(name[i]) != lower(base[i]) : name[i] != base[i]) return false;
+    name.remove_prefix(base.size());
+    if (name.substr(0, 4) != ".tmp") return false;
+    name.remove_prefix(4);
+    const size_t dash = name.find('-');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
+}
+
 }  // namespace io
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,

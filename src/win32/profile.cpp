@@ -153,26 +153,6 @@ bool markForDeletion(HANDLE h, bool on) {
     return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-// The temporary files of a save to `target`: its name, ".tmp", a process id, "-" and a
-// number.
-bool isTemporaryOf(std::string_view name, std::string_view base) {
-    if (name.size() <= base.size() + 4) return false;
-    for (size_t i = 0; i < base.size(); ++i) {
-        char a = name[i], b = base[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    name.remove_prefix(base.size());
-    if (name.substr(0, 4) != ".tmp") return false;
-    name.remove_prefix(4);
-    const size_t dash = name.find('-');
-    const auto digits = [](std::string_view d) {
-        return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
-}
-
 std::wstring temporaryName(const std::wstring& target, int attempt) {
     return target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
 }
@@ -488,7 +468,8 @@ SaveLock::SaveLock(const std::string& path) {
     if (f == INVALID_HANDLE_VALUE) return;
     std::vector<std::wstring> stale;
     do {
-        if (isTemporaryOf(utf8Path(found.cFileName), base)) stale.emplace_back(prefix + found.cFileName);
+        if (io::isTemporaryOf(utf8Path(found.cFileName), base, true))
+            stale.emplace_back(prefix + found.cFileName);
     } while (FindNextFileW(f, &found));
     FindClose(f);
     for (const auto& name : stale) DeleteFileW(name.c_str());
