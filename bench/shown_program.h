@@ -2,15 +2,30 @@
 // folder, its main window exposed, and closed the way the Quit button closes it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 
 #include "app/frmColor.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
 #include "support/program_ptr.h"
+
+// Runs the registered benchmarks inside a QApplication, on the offscreen platform unless
+// QT_QPA_PLATFORM names another.
+inline int runQtBenchmarks(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 struct ShownProgram {
     ShownProgram() : plat(dir.path().toStdString()) {
