@@ -1,10 +1,11 @@
 // MenuBarView: the form's menu bar as a QMenuBar of QMenus and QActions. Captions keep
 // their "&" access keys, "-" is a separator, check marks, visibility and enabled state
-// follow the items, and a menu-item array's actions follow the array as it grows and
-// shrinks (an array can hold thousands of items; growing it one item at a time must
-// not rebuild the menu each time).
+// follow the items. A menu that holds menu-item arrays is an ArrayMenu, which draws
+// the arrays' items from the model as they grow and shrink (an array can hold thousands
+// of items).
 #pragma once
 
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -12,8 +13,11 @@
 
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace view {
+
+class ArrayMenu;
 
 class MenuBarView {
 public:
@@ -23,14 +27,14 @@ public:
     void detach();
 
     struct ItemView;
-    struct ArrayView;
 
 private:
+    QMenu* makeMenu(forms::MenuItem& item, QWidget* parent);
     void fill(QMenu& menu, const std::vector<forms::MenuItem::Entry>& entries);
     void watchPopup(QMenu& menu, ItemView* v);
 
     std::vector<std::unique_ptr<ItemView>> items_;
-    std::vector<std::unique_ptr<ArrayView>> arrays_;
+    std::vector<QPointer<ArrayMenu>> arrayMenus_;
 };
 
 }  // namespace view

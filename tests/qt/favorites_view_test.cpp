@@ -148,8 +148,7 @@ TEST_F(FavoritesView, SubMenusShowEveryChangeMadeWhileTheyWereClosed) {
     QMenu* sub = choose(openMenu("お気に入り(&A)"), menus[0]);
     ASSERT_NE(sub, nullptr);
     QTest::keyClick(sub, Qt::Key_End);
-    ASSERT_NE(sub->activeAction(), nullptr);
-    EXPECT_EQ(sub->activeAction()->text(), "RGB(9,0,0)");
+    EXPECT_EQ(currentItem(sub), "RGB(9,0,0)");
     f->BarToCol(0, 0);
     QTest::keyClick(sub, Qt::Key_Return);
     EXPECT_EQ(box(0), "9");

@@ -24,6 +24,7 @@
 #include "app/frmColor.h"
 #include "favorites/frmDel.h"
 #include "palette/frmPal.h"
+#include "qt/arraymenu.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
@@ -107,6 +108,14 @@ protected:
     // Chooses an item of an open menu by clicking it; returns its sub-menu, if any.
     QMenu* choose(QMenu* menu, const QString& text) {
         if (!menu) return nullptr;
+        if (auto* rows = qobject_cast<view::ArrayMenu*>(menu)) {
+            int row = 0;
+            while (row < rows->rowCount() && rows->rowText(row) != text) ++row;
+            EXPECT_LT(row, rows->rowCount()) << text.toStdString();
+            if (row < rows->rowCount())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, rows->rowGeometry(row).center());
+            return nullptr;
+        }
         QAction* a = action(menu->actions(), text);
         EXPECT_NE(a, nullptr) << text.toStdString();
         if (!a) return nullptr;
@@ -122,9 +131,20 @@ protected:
     static std::vector<std::string> shownItems(QMenu* menu) {
         std::vector<std::string> out;
         if (!menu) return out;
+        if (auto* rows = qobject_cast<view::ArrayMenu*>(menu)) {
+            for (int r = 0; r < rows->rowCount(); ++r)
+                if (rows->rowText(r) != "-") out.push_back(rows->rowText(r).toStdString());
+            return out;
+        }
         for (QAction* a : menu->actions())
             if (a->isVisible() && !a->isSeparator()) out.push_back(a->text().toStdString());
         return out;
+    }
+
+    // The text of a menu's current item; empty when none is current.
+    static QString currentItem(QMenu* menu) {
+        if (auto* rows = qobject_cast<view::ArrayMenu*>(menu)) return rows->rowText(rows->currentRow());
+        return menu && menu->activeAction() ? menu->activeAction()->text() : QString();
     }
 
     // Saves a window's picture where the test run keeps its files, to be looked at.
