@@ -571,12 +571,16 @@ void ArrayMenuRows::paintEvent(QPaintEvent* e) {
     m.ensureLayout();
     QPainter p(this);
     QStyle* style = m.style();
-    for (int r = std::max(m.rowAt(e->rect().top()), 0); r < m.rowCount(); ++r) {
+    // Rows show between the scroll arrows; the menu's own background is under the arrows.
+    const int sh = m.scrollerHeight();
+    const QRect shown = e->rect() & QRect(0, m.canScrollUp() ? sh : 0, width(),
+                                          height() - (m.canScrollUp() ? sh : 0) - (m.canScrollDown() ? sh : 0));
+    for (int r = std::max(m.rowAt(shown.top()), 0); r < m.rowCount() && !shown.isEmpty(); ++r) {
         const int top = m.rowList_[static_cast<size_t>(r)].y - m.offset_;
-        if (top > e->rect().bottom()) break;
+        if (top > shown.bottom()) break;
         QStyleOptionMenuItem opt = m.option(r);
         opt.rect = QRect(0, top, width(), m.rowHeight(r));
-        p.setClipRect(opt.rect);
+        p.setClipRect(opt.rect & shown);
         style->drawControl(QStyle::CE_MenuItem, &opt, &p, &m);
     }
     // The scroll arrows over the rows, as QMenu draws them.
@@ -592,7 +596,6 @@ void ArrayMenuRows::paintEvent(QPaintEvent* e) {
         p.setClipRect(rect);
         style->drawControl(QStyle::CE_MenuScroller, &opt, &p, &m);
     };
-    const int sh = m.scrollerHeight();
     if (m.canScrollUp()) scroller(QRect(0, 0, width(), sh), false);
     if (m.canScrollDown()) scroller(QRect(0, height() - sh, width(), sh), true);
 }
