@@ -100,9 +100,9 @@ void BM_PaletteBarDragSyncOn(benchmark::State& state) {
 }
 BENCHMARK(BM_PaletteBarDragSyncOn)->Unit(benchmark::kMicrosecond);
 
-// The favourites sub-menus holding many favourites. Items added while a menu is closed
-// get their actions when it is about to show, so the first opening makes and lays out
-// all of them, and later openings only show them again.
+// The favourites sub-menus holding many favourites. They draw their items from the
+// model, so the first opening lays out all of them (their widths measured once) and
+// paints the rows on screen, and later openings only show them again.
 void addFavourites(ViewProgram& p, int n) {
     for (int i = 0; i < n; ++i) {
         p.f->BarToCol(0, static_cast<float>(15 * (i % 255)));

@@ -1,5 +1,7 @@
 #include "qt/arraymenu.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -43,54 +45,75 @@ bool joinsCharacters(const QByteArray& gsub) {
 }  // namespace
 
 // Text widths as a QMenu measures its items (the "&" access-key marks are not drawn),
-// for tens of thousands of captions at once. Printable ASCII is summed from a table of
-// the font's advances, which is exact for a font without kerning and ligatures (Qt
-// adds the same advances, in 1/64 pixel); any other text is measured by Qt itself and
-// remembered.
+// for tens of thousands of captions at once. Qt adds up the glyphs' advances (in 1/64
+// pixel); for a font without kerning and ligatures that sum is taken here directly from
+// the font's advances, for printable ASCII and for Japanese kana, kanji and full-width
+// forms the font has (scripts that Qt shapes glyph by glyph). Any other text is
+// measured by Qt itself and remembered.
 class CaptionWidths {
 public:
-    explicit CaptionWidths(const QFont& f) : font_(f), fm_(f) {
-        const QRawFont raw = QRawFont::fromFont(f);
-        simple_ = raw.isValid() && raw.fontTable("kern").isEmpty() && raw.fontTable("GPOS").isEmpty() &&
-                  !joinsCharacters(raw.fontTable("GSUB"));
-        if (simple_) {
-            const QFontMetricsF fmf(f);
-            for (char16_t c = 0x20; c < 0x7F; ++c)
-                advance_[c - 0x20] = std::llround(fmf.horizontalAdvance(QChar(c)) * 64);
-        }
+    explicit CaptionWidths(const QFont& f) : font_(f), fm_(f), fmf_(f), raw_(QRawFont::fromFont(f)) {
+        simple_ = raw_.isValid() && raw_.fontTable("kern").isEmpty() && raw_.fontTable("GPOS").isEmpty() &&
+                  !joinsCharacters(raw_.fontTable("GSUB"));
+        if (simple_)
+            for (char16_t c = 0x20; c < 0x7F; ++c) ascii_[c - 0x20] = glyph(c);
     }
     const QFont& font() const { return font_; }
 
     // An item's text, as drawn with its access keys shown.
     int text(std::u16string_view s) {
         if (simple_) {
-            int64_t sum = 0;
-            bool ascii = true, drawn = false;
-            for (size_t i = 0; i < s.size() && ascii; ++i) {
-                char16_t c = s[i];
-                if (c == u'&' && ++i == s.size()) break;  // a last lone "&" is not drawn
-                c = s[i];
-                ascii = c >= 0x20 && c < 0x7F;
-                if (ascii) sum += advance_[c - 0x20];
+            int64_t sum = 0, overhang = 0;
+            bool known = true, drawn = false;
+            for (size_t i = 0; i < s.size() && known; ++i) {
+                if (s[i] == u'&' && ++i == s.size()) break;  // a last lone "&" is not drawn
+                known = add(s[i], sum, &overhang);
                 drawn = true;
             }
-            // Qt's bounding rectangle of laid-out text ends on the pixel after the last
-            // whole one the text reaches.
-            if (ascii && drawn) return static_cast<int>(sum / 64 + 1);
+            // Laid-out text reaches past its advances by the part of its last glyph that
+            // stands out to the right, up to the next whole pixel.
+            if (known && drawn) return static_cast<int>((sum + overhang + 63) / 64);
         }
         return measured(s, true);
     }
-    // A shortcut text after a tab: plain text.
+    // A shortcut text after a tab: plain text, rounded as Qt rounds an advance.
     int plain(std::u16string_view s) {
-        if (simple_ && std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= 0x20 && c < 0x7F; })) {
-            int64_t sum = 0;
-            for (char16_t c : s) sum += advance_[c - 0x20];
+        int64_t sum = 0;
+        if (simple_ && std::all_of(s.begin(), s.end(), [&](char16_t c) { return add(c, sum, nullptr); }))
             return static_cast<int>((sum + 32) / 64);
-        }
         return measured(s, false);
     }
 
 private:
+    // A glyph's advance and how far it stands out past it on the right, in 1/64 pixel;
+    // none for a character the font does not have.
+    struct Glyph {
+        int64_t advance = -1, overhang = 0;
+    };
+    Glyph glyph(char16_t c) const {
+        if (!raw_.supportsCharacter(QChar(c))) return {};
+        return {std::llround(fmf_.horizontalAdvance(QChar(c)) * 64),
+                std::max<int64_t>(0, -std::llround(fmf_.rightBearing(QChar(c)) * 64))};
+    }
+    bool add(char16_t c, int64_t& sum, int64_t* overhang) {
+        const Glyph* g = nullptr;
+        if (c >= 0x20 && c < 0x7F) {
+            g = &ascii_[c - 0x20];
+        } else {
+            const bool japanese = (c >= 0x3000 && c <= 0x30FF && c != 0x3099 && c != 0x309A) ||
+                                  (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+                                  (c >= 0xFF01 && c <= 0xFFEF);
+            if (!japanese) return false;
+            auto it = others_.constFind(c);
+            if (it == others_.constEnd()) it = others_.insert(c, glyph(c));
+            g = &*it;
+        }
+        if (g->advance < 0) return false;  // drawn from another font
+        sum += g->advance;
+        if (overhang) *overhang = g->overhang;
+        return true;
+    }
+
     int measured(std::u16string_view s, bool mnemonic) {
         const QString q = QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
         QHash<QString, int>& cache = mnemonic ? texts_ : plains_;
@@ -105,8 +128,11 @@ private:
 
     QFont font_;
     QFontMetrics fm_;
+    QFontMetricsF fmf_;
+    QRawFont raw_;
     bool simple_ = false;
-    int64_t advance_[0x5F] = {};
+    Glyph ascii_[0x5F];
+    QHash<char16_t, Glyph> others_;
     QHash<QString, int> texts_, plains_;
 };
 
@@ -123,6 +149,8 @@ char16_t accessKey(const std::u16string& s) {
 }
 
 }  // namespace
+
+QAccessibleInterface* arrayMenuAccessible(const QString& className, QObject* object);
 
 // Every plain item of the menu and every item of its arrays carries this view: any
 // change of one lays the menu out again.
@@ -160,6 +188,8 @@ ArrayMenu::ArrayMenu(const QString& title, const std::vector<forms::MenuItem::En
                      QWidget* parent)
     : QMenu(title, parent), entries_(entries), itemWatch_(std::make_unique<ItemWatch>(this)) {
     if (entries_.size() > UINT16_MAX) throw std::length_error("too many menu entries");
+    static const bool accessible = (QAccessible::installFactory(arrayMenuAccessible), true);
+    (void)accessible;
     scratch_ = new QAction(this);
     rows_ = new ArrayMenuRows(*this);
     holder_ = new QWidgetAction(this);
@@ -200,7 +230,11 @@ ArrayMenu::ArrayMenu(const QString& title, const std::vector<forms::MenuItem::En
     });
 }
 
-ArrayMenu::~ArrayMenu() { detach(); }
+ArrayMenu::~ArrayMenu() {
+    detach();
+    for (unsigned id : rowAccessibles_)
+        if (id) QAccessible::deleteAccessibleInterface(id);
+}
 
 void ArrayMenu::detach() {
     for (auto& w : arrayWatches_) {
@@ -438,6 +472,11 @@ void ArrayMenu::setCurrent(int row, bool show) {
     if (row != current_) {
         current_ = row;
         rows_->update();
+        if (row >= 0 && QAccessible::isActive()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(row);
+            QAccessible::updateAccessibility(&focus);
+        }
     }
     if (show && row >= 0) scrollToShow(row);
 }
@@ -564,6 +603,133 @@ void ArrayMenu::clicked(int row) {
         r.item->userClick();
 }
 
+// --- assistive technology ---
+
+// The menu as assistive technology sees it: a popup menu whose children are its rows
+// (not the one widget that draws them), each a menu item with its caption, state and
+// press action.
+class ArrayMenuRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ArrayMenuRowAccessible(ArrayMenu* menu, int row) : menu_(menu), row_(row) {}
+
+    bool isValid() const override { return menu_ && row_ < menu_->rowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return menu_ ? QAccessible::queryAccessibleInterface(menu_) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    const forms::MenuItem* item() const {
+        return isValid() ? menu_->rowList_[static_cast<size_t>(row_)].item : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        const forms::MenuItem* it = item();
+        if (!it || it->isSeparator()) return {};
+        const QString caption = qstr(it->caption());
+        if (t == QAccessible::Name) {
+            // What is drawn: the access-key marks go, "&&" is one "&", a shortcut stays out.
+            QString name;
+            for (qsizetype i = 0; i < caption.size() && caption[i] != u'\t'; ++i) {
+                if (caption[i] == u'&' && ++i == caption.size()) break;
+                name += caption[i];
+            }
+            return name;
+        }
+        if (t == QAccessible::Accelerator) {
+            const char16_t key = accessKey(it->caption());
+            return key ? QKeySequence(Qt::ALT | Qt::Key(key)).toString(QKeySequence::NativeText) : QString();
+        }
+        if (t == QAccessible::Help) return qstr(it->toolTip());
+        return {};
+    }
+    QRect rect() const override {
+        if (!isValid() || !menu_->isVisible()) return {};
+        const int y = menu_->rowList_[static_cast<size_t>(row_)].y - menu_->offset_;
+        const QPoint at = menu_->rows_->mapToGlobal(QPoint(0, y));
+        return QRect(at, QSize(menu_->rows_->width(), menu_->rowHeight(row_))) &
+               QRect(menu_->rows_->mapToGlobal(QPoint(0, 0)), menu_->rows_->size());
+    }
+    QAccessible::Role role() const override {
+        const forms::MenuItem* it = item();
+        return it && it->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const forms::MenuItem* it = item();
+        if (!it) {
+            s.invalid = true;
+            return s;
+        }
+        s.disabled = !it->enabled();
+        s.focusable = true;
+        s.checkable = it->checked();
+        s.checked = it->checked();
+        s.focused = s.selected = row_ == menu_->current_;
+        s.invisible = !menu_->isVisible();
+        s.offscreen = rect().isEmpty();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && isValid()) menu_->choose(row_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<ArrayMenu> menu_;
+    int row_;
+};
+
+class ArrayMenuAccessible final : public QAccessibleWidget {
+public:
+    explicit ArrayMenuAccessible(ArrayMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+    ArrayMenu* menu() const { return static_cast<ArrayMenu*>(object()); }
+
+    int childCount() const override { return menu()->rowCount(); }
+    QAccessibleInterface* child(int row) const override {
+        ArrayMenu* m = menu();
+        if (row < 0 || row >= m->rowCount()) return nullptr;
+        auto& ids = m->rowAccessibles_;
+        if (ids.size() <= static_cast<size_t>(row)) ids.resize(static_cast<size_t>(row) + 1, 0);
+        unsigned& id = ids[static_cast<size_t>(row)];
+        if (!id) id = QAccessible::registerAccessibleInterface(new ArrayMenuRowAccessible(m, row));
+        return QAccessible::accessibleInterface(id);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto& ids = menu()->rowAccessibles_;
+        const auto it = std::find(ids.begin(), ids.end(),
+                                  QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)));
+        return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        ArrayMenu* m = menu();
+        const QPoint p = m->rows_->mapFromGlobal(QPoint(x, y));
+        return m->rows_->rect().contains(p) ? child(m->rowAt(p.y())) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return menu()->current_ >= 0 ? child(menu()->current_) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return menu()->title().remove(u'&');
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* arrayMenuAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(ArrayMenu::staticMetaObject.className()))
+        if (auto* m = qobject_cast<ArrayMenu*>(object)) return new ArrayMenuAccessible(m);
+    return nullptr;
+}
+
 // --- the rows widget ---
 
 void ArrayMenuRows::paintEvent(QPaintEvent* e) {
@@ -573,8 +739,9 @@ void ArrayMenuRows::paintEvent(QPaintEvent* e) {
     QStyle* style = m.style();
     // Rows show between the scroll arrows; the menu's own background is under the arrows.
     const int sh = m.scrollerHeight();
-    const QRect shown = e->rect() & QRect(0, m.canScrollUp() ? sh : 0, width(),
-                                          height() - (m.canScrollUp() ? sh : 0) - (m.canScrollDown() ? sh : 0));
+    const QRect shown =
+        e->rect() & QRect(0, m.canScrollUp() ? sh : 0, width(),
+                          height() - (m.canScrollUp() ? sh : 0) - (m.canScrollDown() ? sh : 0));
     for (int r = std::max(m.rowAt(shown.top()), 0); r < m.rowCount() && !shown.isEmpty(); ++r) {
         const int top = m.rowList_[static_cast<size_t>(r)].y - m.offset_;
         if (top > shown.bottom()) break;

@@ -84,6 +84,7 @@ protected:
 private:
     friend class ArrayMenuRows;
     friend class ArrayMenuAccessible;
+    friend class ArrayMenuRowAccessible;
     struct ItemWatch;
     struct ArrayWatch;
 
@@ -127,6 +128,7 @@ private:
     mutable int tabWidth_ = 0;
     mutable bool checkable_ = false;
     mutable std::unique_ptr<CaptionWidths> widths_;
+    mutable std::vector<unsigned> rowAccessibles_;  // assistive technology's row ids, by row
 };
 
 }  // namespace view

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -29,9 +30,10 @@ struct Item {
 // A menu owner whose entries are a plain item, then an array whose items 0.. are
 // `items` (item 0 is made with the array).
 struct Model {
-    explicit Model(const std::vector<Item>& items) {
+    explicit Model(const std::vector<Item>& items, bool plainShown = true) {
         owner.setCaption(u"Owner");
         plain.setCaption(u"Plain &item");
+        plain.setVisible(plainShown);
         owner.add(plain);
         owner.add(array);
         for (size_t i = 0; i < items.size(); ++i) {
@@ -101,9 +103,16 @@ TEST_F(ArrayMenuTest, LooksLikeAQMenuOfTheSameItems) {
          {u"hidden", false, true, false}},
         {{u"RGB(1,1,1)\tCtrl+1"}, {u"WWWWWWWWWWWWWWWW"}, {u"iiii"}},
     };
-    for (size_t k = 0; k < cases.size(); ++k) {
+    // And one menu per caption, so that every caption's own width is compared.
+    const size_t shared = cases.size();
+    std::vector<std::vector<Item>> all = cases;
+    for (const char16_t* c :
+         {u"RGB(255,255,255)", u"RGB 赤", u"RGB 見本テキスト、かな。", u"ＲＧＢ（１，２，３）",
+          u"rgb ｱｲｳ 漢字&z", u"RGB café", u"RGB がぎ", u"W", u"&&&"})
+        all.push_back({{c}});
+    for (size_t k = 0; k < all.size(); ++k) {
         SCOPED_TRACE("case " + std::to_string(k));
-        Model m(cases[k]);
+        Model m(all[k], k < shared);
         view::ArrayMenu rows(QStringLiteral("Owner"), m.owner.entries, nullptr);
         auto actions = actionMenu(m);
         EXPECT_EQ(rows.sizeHint(), actions->sizeHint());
@@ -176,6 +185,33 @@ TEST_F(ArrayMenuTest, KeysMoveAndChooseAsInAQMenu) {
         clicked.push_back(i < 0 ? view::qstr(m.plain.caption()) : view::qstr(m.array[i].caption()));
     EXPECT_EQ(clicked, chosen);
     EXPECT_FALSE(chosen.empty());
+}
+
+TEST_F(ArrayMenuTest, AssistiveTechnologySeesEveryRowAsAMenuItem) {
+    Model m({{u"キャンセル(&C)", false, true, false}, {u"RGB(1,2,3)"}, {u"A&&B", true}});
+    view::ArrayMenu rows(QStringLiteral("お気に入りの選択(&S)"), m.owner.entries, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&rows);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    ASSERT_EQ(menu->childCount(), 3);
+    const QString names[] = {"Plain item", "RGB(1,2,3)", "A&B"};
+    for (int r = 0; r < 3; ++r) {
+        QAccessibleInterface* row = menu->child(r);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(QAccessible::Name), names[r]);
+        EXPECT_EQ(row->role(), QAccessible::MenuItem);
+        EXPECT_EQ(row->parent(), menu);
+        EXPECT_EQ(menu->indexOfChild(row), r);
+        EXPECT_EQ(row, menu->child(r));  // the same interface each time
+    }
+    EXPECT_FALSE(menu->child(0)->text(QAccessible::Accelerator).isEmpty());
+    EXPECT_TRUE(menu->child(2)->state().checked);
+
+    QTest::keyClick(&rows, Qt::Key_Down);
+    EXPECT_TRUE(menu->child(0)->state().focused);
+    EXPECT_EQ(menu->focusChild(), menu->child(0));
+    menu->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(m.clicks, std::vector<int>{1});
 }
 
 TEST_F(ArrayMenuTest, AMenuTallerThanTheScreenFitsItAndScrollsToEveryItem) {
