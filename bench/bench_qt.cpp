@@ -17,6 +17,7 @@
 
 #include "app/frmColor.h"
 #include "palette/frmPal.h"
+#include "qt/convert.h"
 #include "qt/formwindow.h"
 #include "qt/qtplatform.h"
 #include "shown_program.h"
@@ -170,6 +171,38 @@ BENCHMARK(BM_FavouriteDeletionMenuFirstOpening)
     ->Arg(32767)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The same first opening when the favourites' texts (from a settings file written by
+// hand) are not the program's own: Japanese text, whose widths come from the font's
+// advances as for ASCII; and Korean text, each caption measured by Qt.
+void firstOpeningOfTexts(benchmark::State& state, const char16_t* words) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<ViewProgram>();
+        addFavourites(*p, static_cast<int>(state.range(0)));
+        for (int i = 1; i <= p->f->Kaz; ++i) {
+            const std::u16string text = u"RGB(" + view::u16str(QString::number(i)) + u") " + words;
+            p->f->mnuFavSelList[i].setCaption(text);
+            p->f->mnuFavDelList[i].setCaption(text);
+        }
+        QMenu* m = p->subMenu(QStringLiteral("お気に入りの選択(&S)"));
+        state.ResumeTiming();
+        open(m);
+        state.PauseTiming();
+        p->f->oKini = 0;
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+void BM_FavouriteMenuFirstOpeningJapaneseTexts(benchmark::State& state) {
+    firstOpeningOfTexts(state, u"見本の赤");
+}
+BENCHMARK(BM_FavouriteMenuFirstOpeningJapaneseTexts)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+void BM_FavouriteMenuFirstOpeningKoreanTexts(benchmark::State& state) { firstOpeningOfTexts(state, u"빨강"); }
+BENCHMARK(BM_FavouriteMenuFirstOpeningKoreanTexts)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FavouriteMenusReopening(benchmark::State& state) {
     ViewProgram p;

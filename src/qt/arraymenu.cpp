@@ -47,9 +47,9 @@ bool joinsCharacters(const QByteArray& gsub) {
 // Text widths as a QMenu measures its items (the "&" access-key marks are not drawn),
 // for tens of thousands of captions at once. Qt adds up the glyphs' advances (in 1/64
 // pixel); for a font without kerning and ligatures that sum is taken here directly from
-// the font's advances, for printable ASCII and for Japanese kana, kanji and full-width
-// forms the font has (scripts that Qt shapes glyph by glyph). Any other text is
-// measured by Qt itself and remembered.
+// the font's advances, for printable ASCII, Latin-1 letters and signs, and Japanese
+// kana, kanji and full-width forms the font has (text that Qt shapes glyph by glyph).
+// Any other text is measured by Qt itself and remembered.
 class CaptionWidths {
 public:
     explicit CaptionWidths(const QFont& f) : font_(f), fm_(f), fmf_(f), raw_(QRawFont::fromFont(f)) {
@@ -100,10 +100,11 @@ private:
         if (c >= 0x20 && c < 0x7F) {
             g = &ascii_[c - 0x20];
         } else {
-            const bool japanese = (c >= 0x3000 && c <= 0x30FF && c != 0x3099 && c != 0x309A) ||
-                                  (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-                                  (c >= 0xFF01 && c <= 0xFFEF);
-            if (!japanese) return false;
+            const bool glyphByGlyph = (c >= 0xA1 && c <= 0xFF && c != 0xAD) ||
+                                      (c >= 0x3000 && c <= 0x30FF && c != 0x3099 && c != 0x309A) ||
+                                      (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+                                      (c >= 0xFF01 && c <= 0xFFEF);
+            if (!glyphByGlyph) return false;
             auto it = others_.constFind(c);
             if (it == others_.constEnd()) it = others_.insert(c, glyph(c));
             g = &*it;

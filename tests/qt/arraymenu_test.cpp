@@ -108,7 +108,7 @@ TEST_F(ArrayMenuTest, LooksLikeAQMenuOfTheSameItems) {
     std::vector<std::vector<Item>> all = cases;
     for (const char16_t* c :
          {u"RGB(255,255,255)", u"RGB 赤", u"RGB 見本テキスト、かな。", u"ＲＧＢ（１，２，３）",
-          u"rgb ｱｲｳ 漢字&z", u"RGB café", u"RGB がぎ", u"W", u"&&&"})
+          u"rgb ｱｲｳ 漢字&z", u"RGB café ±½", u"RGB がぎ", u"RGB 빨강", u"W", u"&&&"})
         all.push_back({{c}});
     for (size_t k = 0; k < all.size(); ++k) {
         SCOPED_TRACE("case " + std::to_string(k));
