@@ -1,8 +1,10 @@
 // The floor Velmora's start-up and memory are judged against: a bare Qt Widgets
 // window, nothing of the program's, with the same Japanese Gothic faces at the same
-// point sizes (mapped to installed families as the program maps them) and a few
-// Japanese labels in each, shown as soon as it is made. scripts/bench-startup times
-// both in the same run.
+// point sizes (mapped to installed families as the program maps them) and two labels in
+// each, shown as soon as it is made: Japanese in the proportional face, in which the
+// program shows its Japanese captions, and colour codes in the fixed face, which the
+// program uses for nothing else (its file pages for Japanese glyphs would be a cost the
+// program never has). scripts/bench-startup times both in the same run.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -24,9 +26,15 @@ int main(int argc, char** argv) {
         double points;
     };
     const Line lines[] = {
-        {"見本", proportional, 9.75},   {"終了(&Q)", proportional, 9.75}, {"対象", proportional, 9},
-        {"ForeColor", proportional, 9}, {"色情報", proportional, 11.25},  {"Red", proportional, 11.25},
-        {"クリップボード", fixed, 9},   {"RGB(0,0,0)", fixed, 9},         {"非システムカラー", fixed, 9.75},
+        {"見本", proportional, 9.75},
+        {"終了(&Q)", proportional, 9.75},
+        {"対象", proportional, 9},
+        {"ForeColor", proportional, 9},
+        {"色情報", proportional, 11.25},
+        {"Red", proportional, 11.25},
+        {"&H00000000", fixed, 9},
+        {"RGB(0,0,0)", fixed, 9},
+        {"RGB(Red,Green,Blue)", fixed, 9.75},
         {"#000000", fixed, 9.75},
     };
     QWidget w;
