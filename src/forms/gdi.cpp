@@ -12,19 +12,33 @@ Surface::Surface(int width, int height, Colour fill) { resize(width, height, fil
 void Surface::resize(int width, int height, Colour fill) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill);
+    fill_ = fill;
+    pixels_.clear();
 }
 
-void Surface::fill(Colour c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Surface::makePixels() const {
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill_);
+}
+
+void Surface::fill(Colour c) {
+    fill_ = c;
+    pixels_.clear();  // its capacity stays for the next drawing
+}
 
 void Surface::fillRect(int x0, int y0, int x1, int y1, Colour c) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width_);
     y1 = std::min(y1, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) {
+        fill(c);
+        return;
+    }
+    Colour* pixels = made();
     for (int y = y0; y < y1; ++y) {
-        Colour* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
-        std::fill(row + x0, row + std::max(x0, x1), c);
+        Colour* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        std::fill(row + x0, row + x1, c);
     }
 }
 

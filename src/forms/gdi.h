@@ -12,7 +12,10 @@
 
 namespace forms {
 
-// A rectangle of plain packed colours (0x00BBGGRR), row by row.
+// A rectangle of plain packed colours (0x00BBGGRR), row by row. A surface that is
+// all one colour (new, resized or filled) holds no pixels: they are made at the first
+// drawing that changes only some of them, or when its data is asked for, so that the
+// surfaces of a window not yet drawn on (a hidden palette) take no memory.
 class Surface {
 public:
     Surface() = default;
@@ -24,20 +27,22 @@ public:
     // -1 outside the surface.
     Colour pixel(int x, int y) const {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+        if (pixels_.empty()) return fill_;
         return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
     }
     // Ignored outside the surface.
     void setPixel(int x, int y, Colour c) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-        pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+        data()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
     }
     void resize(int width, int height, Colour fill);
     void fill(Colour c);
     // Fills columns x0..x1-1 and rows y0..y1-1, cut at the surface's edges.
     void fillRect(int x0, int y0, int x1, int y1, Colour c);
 
-    const Colour* data() const { return pixels_.data(); }
-    Colour* data() { return pixels_.data(); }
+    // Every pixel, row by row (made here if the surface holds none yet).
+    const Colour* data() const { return made(); }
+    Colour* data() { return made(); }
 
     // Told after every drawing call that reached the surface (the picture box uses it
     // to let its view know).
@@ -47,9 +52,16 @@ public:
     }
 
 private:
+    Colour* made() const {
+        if (pixels_.empty() && width_ > 0 && height_ > 0) makePixels();
+        return pixels_.data();
+    }
+    void makePixels() const;
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<Colour> pixels_;
+    Colour fill_ = 0;                     // every pixel, while pixels_ is empty
+    mutable std::vector<Colour> pixels_;  // made on demand, see above
 };
 
 namespace gdi {

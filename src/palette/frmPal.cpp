@@ -129,9 +129,8 @@ void frmPal::DrawHex() {
     const int16_t kosa = static_cast<int16_t>(Kosa);
     const int row = static_cast<int>(selectedChannel(optChk));
     // The pixel (x, y) is kosa on the fixed channel, 2x on the next, 2y on the one after.
-    // Its colour is the sum of a part from x and a part from y, so each row adds one
-    // constant to a table of the x parts. Every colour is plain, so writing the bitmap
-    // directly (in its own row order, cut at its edges) gives what SetPixelV would.
+    // Every colour is plain, so writing the bitmap directly (in its own row order, cut at
+    // its edges) gives what SetPixelV would.
     constexpr int kShift[3][3] = {{0, 8, 16}, {8, 16, 0}, {16, 0, 8}};  // fixed, h, v
     const int* shift = kShift[row];
     forms::Surface* target = forms::gdi::targetOf(dc);
@@ -146,14 +145,18 @@ void frmPal::DrawHex() {
         }
     }
     if (target) {
-        forms::Colour across[kField];
-        for (int x = 0; x < kField; ++x) across[x] = (kosa << shift[0]) + ((2 * x) << shift[1]);
+        // Along a row the colour grows by one step per pixel; computed, not read from a
+        // table, so the row's stores never wait on loads that happen to share their
+        // low address bits with them (which made the time depend on where the bitmap
+        // was allocated).
+        const forms::Colour step = 2 << shift[1];
         const int w = std::min(kField, target->width()), hgt = std::min(kField, target->height());
+        forms::Colour* const pixels = target->data();
+        const size_t stride = static_cast<size_t>(target->width());
         for (int y = 0; y < hgt; ++y) {
-            forms::Colour* __restrict line =
-                target->data() + static_cast<size_t>(y) * static_cast<size_t>(target->width());
-            const forms::Colour down = (2 * y) << shift[2];
-            for (int x = 0; x < w; ++x) line[x] = across[x] + down;
+            forms::Colour* __restrict line = pixels + static_cast<size_t>(y) * stride;
+            forms::Colour c = (kosa << shift[0]) + ((2 * y) << shift[2]);
+            for (int x = 0; x < w; ++x, c += step) line[x] = c;
         }
     }
     forms::BitBlt(picPal.hDC(), 0, 0, kField, kField, dc, 0, 0, forms::SRCCOPY);

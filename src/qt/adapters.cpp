@@ -1,5 +1,6 @@
 #include "qt/adapters.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QEvent>
@@ -433,7 +434,24 @@ private:
         QComboBox::mousePressEvent(e);
         forwardMouse(e);
     }
+    // The drop-down list is made when it is first needed. QComboBox makes it (a popup
+    // window, its list view, scroll bars, delegate) at its first font change, that is
+    // while the window is built, long before anyone opens it. Until the box is first
+    // shown, and while no list exists, a font change is the plain widget's: the list,
+    // made later, takes the box's font and palette as its own, and Qt works out the
+    // box's size hint again when the box is first shown.
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange && !shown_ && !findChild<QAbstractItemView*>())
+            QWidget::changeEvent(e);
+        else
+            QComboBox::changeEvent(e);
+    }
+    void showEvent(QShowEvent* e) override {
+        shown_ = true;
+        QComboBox::showEvent(e);
+    }
     forms::ComboBox& combo_;
+    bool shown_ = false;
 };
 
 // ---- Buttons ----

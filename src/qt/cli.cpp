@@ -6,12 +6,14 @@
 // palette).
 #include "qt/cli.h"
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -244,6 +246,33 @@ void put(std::string& s, std::FILE* to) {
     s.clear();
 }
 
+// Calls `each` with every line read from `fd`, without its LF; a last line without one
+// counts too. Each read takes what is there, so a line typed at a terminal is answered
+// at once. (Reading by hand, not through the standard streams: their set-up alone
+// would make every start of the window pay for the streams' locale.)
+template <class Each>
+void forEachLine(int fd, Each each) {
+    static char chunk[1 << 16];
+    std::string line;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        std::string_view rest(chunk, static_cast<size_t>(n));
+        for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+            if (line.empty()) {
+                each(rest.substr(0, end));
+            } else {
+                line.append(rest.substr(0, end));
+                each(std::string_view(line));
+                line.clear();
+            }
+        }
+        line.append(rest);
+    }
+    if (!line.empty()) each(std::string_view(line));
+}
+
 int convert(const std::vector<std::string_view>& texts, std::vector<char*> qtArgs) {
     Converter conv(std::move(qtArgs));
     bool allTaken = true;
@@ -253,10 +282,7 @@ int convert(const std::vector<std::string_view>& texts, std::vector<char*> qtArg
         // so memory stays flat however long the input runs.
         static char buffer[1 << 16];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-        std::ios::sync_with_stdio(false);
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            std::string_view t(line);
+        forEachLine(STDIN_FILENO, [&](std::string_view t) {
             if (!t.empty() && t.back() == '\r') t.remove_suffix(1);
             allTaken &= conv.convert(t, out, err);
             if (out.size() >= 1 << 15) put(out, stdout);
@@ -265,7 +291,7 @@ int convert(const std::vector<std::string_view>& texts, std::vector<char*> qtArg
                 std::fflush(stdout);
                 put(err, stderr);
             }
-        }
+        });
     } else {
         for (std::string_view t : texts) {
             allTaken &= conv.convert(t, out, err);

@@ -72,7 +72,11 @@ private:
 
 // The classic style with the classic desktop's gap between an option's mark and its
 // caption, so that captions sized for it fit their buttons, and with menus that scroll
-// when they are taller than the screen (a long favourites menu stays one column).
+// when they are taller than the screen (a long favourites menu stays one column). It
+// does not animate widget geometry, as the classic desktop does not: the windows have no
+// tool bars or docks that could slide, and without it a window places its menu bar and
+// client area directly instead of through a zero-length animation (which brought in
+// Qt's whole animation framework at start-up).
 class ClassicStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -88,6 +92,7 @@ public:
     int styleHint(StyleHint h, const QStyleOption* opt, const QWidget* w,
                   QStyleHintReturn* ret) const override {
         if (h == SH_Menu_Scrollable) return 1;
+        if (h == SH_Widget_Animation_Duration) return 0;
         return QProxyStyle::styleHint(h, opt, w, ret);
     }
 };

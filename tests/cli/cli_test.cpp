@@ -129,6 +129,27 @@ TEST(CommandLine, ConvertReadsOneTextPerLineFromStandardInput) {
     EXPECT_EQ(none.out, "");
 }
 
+TEST(CommandLine, ConvertReadsEveryLineOfAnInputLongerThanOneRead) {
+    // A few hundred kilobytes: the program reads them in pieces, so lines, and the CR
+    // of a CR LF, fall across the pieces' ends at many different places.
+    std::vector<Case> rows;
+    for (const Case& c : kCases)
+        if (c.text.find_first_of("\r\n") == std::string::npos) rows.push_back(c);
+    std::vector<Case> lines;
+    std::string input;
+    for (size_t i = 0; input.size() < 300000; ++i) {
+        const Case& c = rows[(i * 7) % rows.size()];
+        lines.push_back(c);
+        input += c.text + (i % 3 == 1 ? "\r\n" : "\n");
+    }
+    input += "vbBlue";
+    lines.push_back({"vbBlue", "RGB(0,0,255)\t&H00FF0000\t#0000FF"});
+    const auto r = run(program(), {"--convert", "-"}, input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out == expectedOut(lines)) << "output differs; " << r.out.size() << " bytes";
+    EXPECT_TRUE(r.err == expectedErr(lines)) << "errors differ; " << r.err.size() << " bytes";
+}
+
 TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
     for (const char* opt : {"--help", "-h"}) {
         const auto r = run(program(), {opt});

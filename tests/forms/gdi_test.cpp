@@ -88,4 +88,58 @@ TEST_F(GdiTest, BoxCoversThePixelsUpToItsRightEdgeInTwips) {
     EXPECT_EQ(bar.image().pixel(5, 8), 1);
 }
 
+// A surface of one colour holds no pixels until a drawing changes only some of them;
+// every way of reading it gives the same pixels whichever state it is in.
+TEST(Surface, ReadsTheSamePixelsBeforeAndAfterItsPixelsAreMade) {
+    auto same = [](const forms::Surface& s, auto expected) {
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) {
+                const forms::Colour want = expected(x, y);
+                if (s.pixel(x, y) != want || s.data()[y * s.width() + x] != want) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << s.pixel(x, y) << " / "
+                                  << s.data()[y * s.width() + x] << ", expected " << want;
+                    return;
+                }
+            }
+    };
+    forms::Surface s(5, 3, 0x00112233);
+    same(s, [](int, int) { return 0x00112233; });
+    s.setPixel(4, 2, 7);
+    same(s, [](int x, int y) { return x == 4 && y == 2 ? 7 : 0x00112233; });
+    s.fill(9);  // no pixel of the drawing before is left
+    same(s, [](int, int) { return 9; });
+    s.fillRect(1, 1, 3, 2, 4);
+    same(s, [](int x, int y) { return y == 1 && x >= 1 && x < 3 ? 4 : 9; });
+    s.fillRect(-2, -2, 50, 50, 6);  // the whole surface, and beyond it
+    same(s, [](int, int) { return 6; });
+    s.fillRect(2, 0, 2, 3, 1);  // empty
+    same(s, [](int, int) { return 6; });
+    s.resize(2, 4, 3);
+    EXPECT_EQ(s.width(), 2);
+    same(s, [](int, int) { return 3; });
+    EXPECT_EQ(s.pixel(2, 0), -1);
+    s.resize(0, 4, 3);
+    EXPECT_EQ(s.pixel(0, 0), -1);
+    s.setPixel(0, 0, 1);  // nothing to draw on
+    EXPECT_EQ(s.width(), 0);
+}
+
+// A bitmap never drawn on is black, also when it is copied.
+TEST_F(GdiTest, AnUntouchedBitmapBlitsBlack) {
+    forms::PictureBox pic;
+    pic.create(form, nullptr, "pic", {0, 0, 150, 150});
+    pic.setBackColor(0x00FFFFFF);
+    const int32_t bmp = forms::CreateCompatibleBitmap(pic.hDC(), 4, 4);
+    const int32_t dc = forms::CreateCompatibleDC(pic.hDC());
+    forms::SelectObject(dc, bmp);
+    EXPECT_EQ(forms::GetPixel(dc, 3, 3), 0);
+    EXPECT_NE(forms::BitBlt(pic.hDC(), 1, 1, 4, 4, dc, 0, 0, forms::SRCCOPY), 0);
+    EXPECT_EQ(forms::GetPixel(pic.hDC(), 0, 0), 0x00FFFFFF);
+    EXPECT_EQ(forms::GetPixel(pic.hDC(), 1, 1), 0);
+    EXPECT_EQ(forms::GetPixel(pic.hDC(), 4, 4), 0);
+    EXPECT_EQ(forms::GetPixel(pic.hDC(), 5, 5), 0x00FFFFFF);
+    forms::DeleteDC(dc);
+    forms::DeleteObject(bmp);
+}
+
 }  // namespace

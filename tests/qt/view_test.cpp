@@ -158,6 +158,18 @@ TEST_F(MainWindowView, TheClientAreaAndControlsHaveTheDesignedPixelGeometry) {
         EXPECT_EQ(QFontInfo(font).family(), r.family);
         EXPECT_DOUBLE_EQ(font.pointSizeF(), r.points);
     }
+    // The list's drop-down shows its entries in the list's own font and colours.
+    auto* list = widget<QComboBox>("cmbSys");
+    EXPECT_EQ(QFontInfo(list->font()).family(), "IPAPGothic");
+    EXPECT_DOUBLE_EQ(list->font().pointSizeF(), 9.75);
+    list->showPopup();
+    QAbstractItemView* popup = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    EXPECT_EQ(popup->font(), list->font());
+    EXPECT_EQ(popup->window()->font(), list->font());
+    EXPECT_EQ(popup->window()->palette().color(QPalette::Base), list->palette().color(QPalette::Base));
+    EXPECT_EQ(popup->window()->palette().color(QPalette::Text), list->palette().color(QPalette::Text));
+    list->hidePopup();
 }
 
 TEST_F(MainWindowView, ChoosingASystemColourInTheRealListShowsItsCode) {
