@@ -147,6 +147,15 @@ double TextToReal(std::u16string_view s) {
         n.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     if (n.whole.size() > std::numeric_limits<double>::max_exponent10 + 1) return huge;
 
+    // A whole number of up to 15 digits is exactly a double: what a channel box usually
+    // holds, read without the general conversion (whose code then need not be loaded).
+    if (n.fraction.empty() && n.whole.size() <= 15) {
+        int64_t whole = 0;
+        for (char16_t c : n.whole) whole = whole * 10 + (c - u'0');
+        const auto value = static_cast<double>(whole);
+        return n.negative ? -value : value;
+    }
+
     std::string ascii;
     ascii.reserve(n.whole.size() + n.fraction.size() + 3);
     if (n.negative) ascii += '-';
