@@ -1,6 +1,8 @@
 #include "favorites/favlist.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "color/colortext.h"
 
@@ -43,10 +45,15 @@ std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file) {
 
 std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
                                       const std::vector<std::u16string>& before) {
-    std::vector<std::u16string> rest = before, out;
+    // Each text of `before` accounts for one equal text of `now`, in one pass over each
+    // (a save of 32,767 favourites must not compare every pair).
+    std::unordered_map<std::u16string_view, size_t> rest;
+    rest.reserve(before.size());
+    for (const auto& v : before) ++rest[v];
+    std::vector<std::u16string> out;
     for (const auto& v : now) {
-        if (auto it = std::find(rest.begin(), rest.end(), v); it != rest.end())
-            rest.erase(it);
+        if (auto it = rest.find(v); it != rest.end() && it->second > 0)
+            --it->second;
         else
             out.push_back(v);
     }
