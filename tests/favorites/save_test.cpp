@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "favorites/fav_fixture.h"
+#include "favorites/favlist.h"
 #include "forms/profile.h"
 #include "forms/profile_testing.h"
 
@@ -61,6 +62,26 @@ TEST_F(FavFixture, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
         EXPECT_EQ(files::read(ini()), old);
         EXPECT_EQ(files::names(folder), std::set<std::string>{"velmora.ini"});
     }
+}
+
+// What another copy added to the file since this one read it: every text of the file now
+// that is not accounted for by an equal text read before, counted one for one, in the
+// file's order.
+TEST(FavouriteAdditions, AreTheTextsOfTheFileNotReadBeforeCountedOneForOne) {
+    using List = std::vector<std::u16string>;
+    struct Row {
+        List now, before, added;
+    };
+    const Row rows[] = {
+        {{u"RGB(1,1,1)", u"RGB(2,2,2)"}, {u"RGB(1,1,1)", u"RGB(2,2,2)"}, {}},
+        {{u"RGB(2,2,2)", u"RGB(9,9,9)", u"RGB(1,1,1)", u"RGB(8,8,8)"},
+         {u"RGB(1,1,1)", u"RGB(2,2,2)"},
+         {u"RGB(9,9,9)", u"RGB(8,8,8)"}},
+        {{u"RGB(1,1,1)", u"RGB(1,1,1)", u"RGB(1,1,1)"}, {u"RGB(1,1,1)", u"RGB(1,1,1)"}, {u"RGB(1,1,1)"}},
+        {{u"RGB(1,1,1)"}, {u"RGB(1,1,1)", u"RGB(1,1,1)", u"RGB(3,3,3)"}, {}},  // deleted elsewhere
+        {{u"RGB(5,5,5)"}, {}, {u"RGB(5,5,5)"}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(favlist::Additions(r.now, r.before), r.added);
 }
 
 TEST_F(FavFixture, ASaveThatSucceedsShowsNoMessage) {
