@@ -32,13 +32,23 @@ bool NumberedKey(std::string_view folded) {
 }
 
 std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file) {
+    // The values by their keys' numbers, in one pass over the section (its keys are kept
+    // in lower case; a numbered key is "no." and a number without leading zeros), then
+    // "No.1", "No.2", ... up to the first missing or empty one.
+    std::vector<const std::u16string*> byNumber;
+    for (const auto& [key, value] : file.values) {
+        if (!NumberedKey(key)) continue;
+        size_t n = 0;
+        for (const char c : std::string_view(key).substr(3)) n = n * 10 + static_cast<size_t>(c - '0');
+        if (n >= byNumber.size()) byNumber.resize(n + 1, nullptr);
+        byNumber[n] = &value;
+    }
     std::vector<std::u16string> out;
-    for (int16_t n = 1;; ++n) {
-        std::u16string v = file.value(KeyOf(n));
-        if (v.empty()) break;
-        if (LooksLikeRgb(v)) out.push_back(std::move(v));
-        // Key numbers end with the 16-bit counter; Kaz cannot pass it either.
-        if (n == kMaxFavorites) break;
+    // Key numbers end with the 16-bit counter; Kaz cannot pass it either.
+    for (size_t n = 1; n < byNumber.size() && n <= static_cast<size_t>(kMaxFavorites); ++n) {
+        const std::u16string* v = byNumber[n];
+        if (!v || v->empty()) break;
+        if (LooksLikeRgb(*v)) out.push_back(*v);
     }
     return out;
 }

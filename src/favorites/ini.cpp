@@ -53,6 +53,7 @@ SectionValues ValuesOf(forms::profile::FileState state,
                        const std::vector<std::pair<std::string, std::string>>& keys) {
     SectionValues out;
     out.state = state;
+    out.values.reserve(keys.size());
     for (const auto& [name, value] : keys) {
         std::u16string text = FromFileBytes(value);
         // The value ends at its first NUL, as a NUL-terminated buffer would end it.

@@ -50,7 +50,10 @@ void MenuArray::load(int i) {
     item->checked_ = first.checked_;
     item->visible_ = first.visible_;
     item->enabled_ = first.enabled_;
-    item->setName(name() + "(" + std::to_string(i) + ")");
+    std::string itemName;
+    itemName.reserve(name().size() + 8);
+    itemName.append(name()).append(1, '(').append(std::to_string(i)).append(1, ')');
+    item->setName(std::move(itemName));
     items_[static_cast<size_t>(i)] = std::move(item);
     notify(Prop::Items);
 }
