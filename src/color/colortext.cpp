@@ -102,14 +102,24 @@ std::u16string Hex2(int16_t value) {
     return text;
 }
 
+namespace {
+
+// The value of at most 18 decimal digits.
+int64_t wholeValue(std::u16string_view digits) {
+    int64_t value = 0;
+    for (char16_t c : digits) value = value * 10 + (c - u'0');
+    return value;
+}
+
+}  // namespace
+
 int32_t TextToLong(std::u16string_view s) {
     const NumberText n = readNumber(s);
     if (n.isHex) return static_cast<int32_t>(n.pattern);
 
     // Ten significant digits fit easily in 64 bits; more cannot be an int32.
     if (n.whole.size() > 10) overflow();
-    int64_t value = 0;
-    for (char16_t c : n.whole) value = value * 10 + (c - u'0');
+    int64_t value = wholeValue(n.whole);
 
     // Rounding is decided on the digits themselves, so a text just above a half
     // ("2.5000000000000000001") rounds up even where a double would see exactly 2.5.
@@ -150,9 +160,7 @@ double TextToReal(std::u16string_view s) {
     // A whole number of up to 15 digits is exactly a double: what a channel box usually
     // holds, read without the general conversion (whose code then need not be loaded).
     if (n.fraction.empty() && n.whole.size() <= 15) {
-        int64_t whole = 0;
-        for (char16_t c : n.whole) whole = whole * 10 + (c - u'0');
-        const auto value = static_cast<double>(whole);
+        const auto value = static_cast<double>(wholeValue(n.whole));
         return n.negative ? -value : value;
     }
 

@@ -20,16 +20,17 @@ bool LooksLikeRgb(std::u16string_view v) {
     return true;
 }
 
-bool NumberedKey(std::string_view folded) {
-    if (folded.size() < 4 || folded.size() > 8 || folded.substr(0, 3) != "no." || folded[3] == '0')
-        return false;
+int KeyNumber(std::string_view folded) {
+    if (folded.size() < 4 || folded.size() > 8 || folded.substr(0, 3) != "no." || folded[3] == '0') return 0;
     long n = 0;
     for (const char c : folded.substr(3)) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') return 0;
         n = n * 10 + (c - '0');
     }
-    return n <= kMaxFavorites;
+    return n <= kMaxFavorites ? static_cast<int>(n) : 0;
 }
+
+bool NumberedKey(std::string_view folded) { return KeyNumber(folded) != 0; }
 
 std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file) {
     // The values by their keys' numbers, in one pass over the section (its keys are kept
@@ -37,15 +38,14 @@ std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file) {
     // "No.1", "No.2", ... up to the first missing or empty one.
     std::vector<const std::u16string*> byNumber;
     for (const auto& [key, value] : file.values) {
-        if (!NumberedKey(key)) continue;
-        size_t n = 0;
-        for (const char c : std::string_view(key).substr(3)) n = n * 10 + static_cast<size_t>(c - '0');
+        const auto n = static_cast<size_t>(KeyNumber(key));
+        if (n == 0) continue;
         if (n >= byNumber.size()) byNumber.resize(n + 1, nullptr);
         byNumber[n] = &value;
     }
     std::vector<std::u16string> out;
-    // Key numbers end with the 16-bit counter; Kaz cannot pass it either.
-    for (size_t n = 1; n < byNumber.size() && n <= static_cast<size_t>(kMaxFavorites); ++n) {
+    // Key numbers end with the 16-bit counter (KeyNumber takes none above it).
+    for (size_t n = 1; n < byNumber.size(); ++n) {
         const std::u16string* v = byNumber[n];
         if (!v || v->empty()) break;
         if (LooksLikeRgb(*v)) out.push_back(*v);

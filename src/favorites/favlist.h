@@ -24,6 +24,8 @@ bool LooksLikeRgb(std::u16string_view v);
 // The keys the load can ask for: "no." and a number 1 to 32767 without leading zeros,
 // as the keys No.1, No.2, ... fold. Only these are kept while the file is read.
 bool NumberedKey(std::string_view folded);
+// The number of such a key; 0 for any other key.
+int KeyNumber(std::string_view folded);
 
 // The favourites of a read section by the load's rule: the values of No.1, No.2, ... up
 // to the first empty one, those that look like the RGB form.

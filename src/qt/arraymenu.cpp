@@ -218,10 +218,7 @@ ArrayMenu::ArrayMenu(const QString& title, const std::vector<forms::MenuItem::En
     });
     // Opened from the keyboard, QMenu makes its first item current: the first row.
     connect(holder_, &QAction::hovered, this, [this] {
-        if (current_ >= 0 || rows_->underMouse()) return;
-        ensureLayout();
-        for (int r = 0; r < rowCount(); ++r)
-            if (selectable(r)) return setCurrent(r, true);
+        if (current_ < 0 && !rows_->underMouse()) moveCurrent(Qt::Key_Home);
     });
     connect(this, &QMenu::aboutToShow, this, [this] {
         current_ = -1;
@@ -570,14 +567,14 @@ void ArrayMenu::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers();
     if ((!mods || mods == Qt::AltModifier || mods == Qt::ShiftModifier) && e->text().size() == 1) {
         const char16_t c = e->text().at(0).toUpper().unicode();
+        const bool currentHasIt =
+            current_ >= 0 && accessKey(rowList_[static_cast<size_t>(current_)].item->caption()) == c;
         int count = 0, firstMatch = -1, afterCurrent = -1;
         for (int r = 0; r < rowCount(); ++r) {
             if (accessKey(rowList_[static_cast<size_t>(r)].item->caption()) != c) continue;
             ++count;
             if (firstMatch < 0) firstMatch = r;
-            if (r > current_ && afterCurrent < 0 && current_ >= 0 &&
-                accessKey(rowList_[static_cast<size_t>(current_)].item->caption()) == c)
-                afterCurrent = r;
+            if (currentHasIt && r > current_ && afterCurrent < 0) afterCurrent = r;
         }
         if (count == 1) return choose(firstMatch);
         if (count > 1) return setCurrent(afterCurrent >= 0 ? afterCurrent : firstMatch, true);
@@ -768,12 +765,16 @@ void ArrayMenuRows::paintEvent(QPaintEvent* e) {
     if (m.canScrollDown()) scroller(QRect(0, height() - sh, width(), sh), true);
 }
 
+int ArrayMenuRows::arrowAt(int y) const {
+    const int sh = menu_.scrollerHeight();
+    return menu_.canScrollUp() && y < sh ? -1 : menu_.canScrollDown() && y >= height() - sh ? 1 : 0;
+}
+
 void ArrayMenuRows::mouseMoveEvent(QMouseEvent* e) {
     ArrayMenu& m = menu_;
     const int y = e->position().toPoint().y();
-    const int sh = m.scrollerHeight();
     // Resting on a scroll arrow scrolls a row every 50 ms.
-    scrollStep_ = m.canScrollUp() && y < sh ? -1 : m.canScrollDown() && y >= height() - sh ? 1 : 0;
+    scrollStep_ = arrowAt(y);
     if (scrollStep_ && !scrollTimer_.isActive()) scrollTimer_.start(50, this);
     if (!scrollStep_) scrollTimer_.stop();
     if (scrollStep_) return;
@@ -793,9 +794,7 @@ void ArrayMenuRows::mouseReleaseEvent(QMouseEvent* e) {
     m.pressed_ = false;
     update();
     const int y = e->position().toPoint().y();
-    const int sh = m.scrollerHeight();
-    const bool onArrow = (m.canScrollUp() && y < sh) || (m.canScrollDown() && y >= height() - sh);
-    const int r = onArrow ? -1 : m.rowAt(y);
+    const int r = arrowAt(y) ? -1 : m.rowAt(y);
     if (!m.selectable(r) || !m.rowList_[static_cast<size_t>(r)].item->enabled()) {
         e->accept();  // a separator, an arrow or a disabled item: the menu stays open
         return;

@@ -49,6 +49,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    int arrowAt(int y) const;  // the scroll arrow at y: -1 up, 1 down, 0 none
     ArrayMenu& menu_;
     QBasicTimer scrollTimer_;
     int scrollStep_ = 0;  // -1 up, 1 down, while the pointer rests on a scroll arrow
