@@ -156,7 +156,8 @@ int readSome(char* into, size_t size) {
 
 // One text: its line on `out`, or, refused, the message on `err` (and, when each input
 // line must have its answer, an empty line on `out`).
-bool convertOne(Converter& conv, std::string_view text, bool all, bool paired, std::string& out, std::string& err) {
+bool convertOne(Converter& conv, std::string_view text, bool all, bool paired, std::string& out,
+                std::string& err) {
     const auto texts = conv.convert(forms::fromUtf8(text), all);
     if (!texts) {
         err += kRefused;
@@ -261,7 +262,8 @@ std::optional<std::vector<std::u16string>> Converter::convert(std::u16string_vie
     if (!c.PasteText(text)) return std::nullopt;
     std::vector<std::u16string> texts(c.CopyText.begin(), c.CopyText.end());
     if (all)
-        for (size_t i = 0; i < c.mnuEditOtherList.size(); ++i) texts.push_back(c.OtherForm(static_cast<int>(i)));
+        for (size_t i = 0; i < c.mnuEditOtherList.size(); ++i)
+            texts.push_back(c.OtherForm(static_cast<int>(i)));
     return texts;
 }
 
@@ -291,7 +293,8 @@ std::optional<int> run(int argc, char** argv, const View& view) {
             const int n = view.ownOption ? view.ownOption(i, argc, argv) : 0;
             if (n < 0) return refuse("this option needs a value", a, view);
             if (n == 0)
-                return refuse(a.size() > 1 && a[0] == '-' ? "unknown option" : "unexpected argument", a, view);
+                return refuse(a.size() > 1 && a[0] == '-' ? "unknown option" : "unexpected argument", a,
+                              view);
             i += n - 1;
         }
     }
