@@ -60,8 +60,20 @@ void usage(std::FILE* to) {
             "  --help, -h             この説明を表示して終了する。\n"
             "  --version              版を表示して終了する。\n"
             "\n"
-            "お気に入りは velmora.ini に保存されます: 実行ファイルのフォルダーに書き込めれば\n"
-            "そこに、そうでなければ $XDG_CONFIG_HOME/velmora/ (既定は ~/.config/velmora/)。\n",
+            "ウィンドウでは: チャンネルの欄とバー、25 のシステムカラー、パレット、スポイト\n"
+            "(表示メニュー。Wayland ではデスクトップのポータルの色選択)、お気に入り、貼り付け\n"
+            "(<<) で色を設定し、三つのラベルのクリック (または Tab で移って Space か Enter) で\n"
+            "コピーします。編集メニューの「その他の形式でコピー」は CSS の rgb()・hsl()、\n"
+            "#rrggbb、0xRRGGBB、Color.FromArgb、数値三つの形でコピーします。\n"
+            "\n"
+            "お気に入りは velmora.ini に保存されます。使うファイルは次の順に決まります:\n"
+            "  1. 実行ファイルの横に書き込める velmora.ini があれば、それ。\n"
+            "  2. 実行ファイルのフォルダーに書き込めて、インストールされたコピーでなければ\n"
+            "     (bin の隣の share/metainfo に AppStream ファイルがなければ)、そのフォルダー。\n"
+            "  3. それ以外 (インストールされたコピーなど) は利用者ごとの\n"
+            "     $XDG_CONFIG_HOME/velmora/velmora.ini (XDG_CONFIG_HOME が未設定か絶対パスで\n"
+            "     なければ ~/.config/velmora/velmora.ini)。\n"
+            "書き込めるかどうかは権限ビットで判断します (root でも読み取り専用は書きません)。\n",
             to);
         return;
     }
@@ -80,8 +92,21 @@ void usage(std::FILE* to) {
         "  --help, -h         print this help and exit.\n"
         "  --version          print the version and exit.\n"
         "\n"
-        "Favourites are kept in velmora.ini: beside the executable when its folder is\n"
-        "writable, otherwise in $XDG_CONFIG_HOME/velmora/ (default ~/.config/velmora/).\n",
+        "In the window: set the colour with the channel boxes and bars, the 25 system\n"
+        "colours, the palette, the eyedropper (View menu; on Wayland the desktop portal's\n"
+        "colour picker), a favourite or a paste (<<); copy it with a click on one of the\n"
+        "three labels, or Tab to one and press Space or Enter. Edit > other notations\n"
+        "copies CSS rgb() and hsl(), #rrggbb, 0xRRGGBB, Color.FromArgb and a plain triple.\n"
+        "\n"
+        "Favourites are kept in velmora.ini, the first of these that applies:\n"
+        "  1. a velmora.ini beside the executable that may be written;\n"
+        "  2. the executable's folder, when it may be written and the copy is not\n"
+        "     installed (installed: an AppStream file in share/metainfo beside its bin);\n"
+        "  3. otherwise, an installed copy included, the per-user file\n"
+        "     $XDG_CONFIG_HOME/velmora/velmora.ini (~/.config/velmora/velmora.ini when\n"
+        "     XDG_CONFIG_HOME is unset or not an absolute path).\n"
+        "Writable is judged by the permission bits too, so even root leaves a read-only\n"
+        "file or folder alone.\n",
         to);
 }
 

@@ -171,6 +171,34 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
     EXPECT_EQ(run(program(), {"-platform", "offscreen", "--version"}).out, v.out);
 }
 
+// The help names what the window offers and the settings file's rule as the program
+// applies it (tests/cli/location_test.cpp checks the rule itself): an installed copy
+// uses the per-user file, a writable velmora.ini beside the program wins.
+TEST(CommandLine, HelpTellsTheFeaturesAndWhereTheFavouritesLive) {
+    struct Case {
+        const char* locale;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {"C",
+         {"eyedropper", "portal", "Space or Enter", "hsl()", "--convert",
+          "a velmora.ini beside the executable", "not\n     installed",
+          "an installed copy included, the per-user file", "$XDG_CONFIG_HOME/velmora/velmora.ini",
+          "~/.config/velmora/velmora.ini"}},
+        {"ja_JP.UTF-8",
+         {"スポイト", "ポータル", "Space か Enter", "hsl()", "--convert",
+          "実行ファイルの横に書き込める velmora.ini", "インストールされたコピーでなければ", "利用者ごとの",
+          "$XDG_CONFIG_HOME/velmora/velmora.ini", "~/.config/velmora/velmora.ini"}},
+    };
+    for (const Case& c : cases) {
+        const std::string env = std::string("LC_ALL=") + c.locale;
+        const auto r = run(program(), {"--help"}, "", cli_test::environmentWithoutDisplay({env.c_str()}));
+        EXPECT_EQ(r.status, 0);
+        for (const std::string& w : c.words)
+            EXPECT_NE(r.out.find(w), std::string::npos) << c.locale << ": " << w << "\n" << r.out;
+    }
+}
+
 TEST(CommandLine, UnknownOptionsAndStrayArgumentsPrintTheUsageAndExit2) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"-x"}, {"file.txt"}, {"--convert"}, {"-platform"}, {"--version", "--nope"},
