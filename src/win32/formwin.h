@@ -67,7 +67,9 @@ private:
     void buildMenuBar();
     void fillMenu(HMENU menu, const std::vector<forms::MenuItem::Entry>& entries);
     void menuCommand(unsigned id);
-    void setDpi(int dpi);
+    // A new DPI: fonts and places again; the window at `suggested` when Windows gave one.
+    void setDpi(int dpi, const RECT* suggested = nullptr);
+    void adjustForDpi(RECT& r, int dpi) const;
 
     forms::Form* form_;
     Win32Platform& platform_;
