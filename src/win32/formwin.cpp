@@ -303,30 +303,17 @@ LRESULT CALLBACK FormWin::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
+    if (LRESULT r = 0; menuMessage(m, w, l, r)) return r;
     switch (m) {
         case WM_CLOSE:
             // The model decides: the main window's shut-down, or a window that only hides.
             if (form_) form_->userClose();
             return 0;
         case WM_COMMAND: {
-            if (l == 0 && HIWORD(w) == 0) {
-                menuCommand(LOWORD(w));
-                return 0;
-            }
             bool handled = false;
             const LRESULT r = fromChild(hwnd_, m, w, l, handled);
             if (handled) return r;
             break;
-        }
-        case WM_INITMENUPOPUP: {
-            const HMENU menu = reinterpret_cast<HMENU>(w);
-            for (auto& [popup, item] : popups_) {
-                if (popup != menu) continue;
-                while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
-                commands_.clear();
-                fillMenu(menu, item->entries);
-            }
-            return 0;
         }
         case WM_SIZE:
             if (form_ && !applying_) {
