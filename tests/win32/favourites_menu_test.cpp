@@ -106,9 +106,11 @@ TEST_F(FavouritesMenuTest, TheLastFavouriteIsChosenWithEndOrByGoingRoundAndTheFi
         {"End", {ch(L's'), vk(VK_END), vk(VK_RETURN)}, u"255,127,100"},
         {"Home after End", {ch(L's'), vk(VK_END), vk(VK_HOME), vk(VK_RETURN)}, u"1,0,100"},
         {"Up from the first goes round to the last", {ch(L's'), vk(VK_UP), vk(VK_RETURN)}, u"255,127,100"},
-        {"Down from the last goes round to the first", {ch(L's'), vk(VK_END), vk(VK_DOWN), vk(VK_RETURN)},
+        {"Down from the last goes round to the first",
+         {ch(L's'), vk(VK_END), vk(VK_DOWN), vk(VK_RETURN)},
          u"1,0,100"},
-        {"Up from the last steps back", {ch(L's'), vk(VK_END), vk(VK_UP), vk(VK_UP), vk(VK_RETURN)},
+        {"Up from the last steps back",
+         {ch(L's'), vk(VK_END), vk(VK_UP), vk(VK_UP), vk(VK_RETURN)},
          u"253,127,100"},
     };
     for (const Case& c : cases) {
