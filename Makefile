@@ -13,6 +13,7 @@
 # make windows       cross-builds the Windows program, build-win/velmora.exe
 # make test-windows  runs the core suites and the real-window check under wine
 # make bench-windows the Windows program's size, start-up and memory under wine
+# make test-conformance  the user scenarios against the Qt and the Win32 view's real windows
 BUILD_DIR ?= build
 # How long each fuzz target runs: a short run within make test, a longer one by hand.
 TEST_FUZZ_SECONDS ?= 30
@@ -26,7 +27,7 @@ CONFIGURE = scripts/configure $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CM
 WIN_BUILD_DIR ?= build-win
 WIN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps build build-program run test check bench fuzz format install package clean windows test-windows bench-windows
+.PHONY: all deps build build-program run test check bench fuzz format install package clean windows test-windows bench-windows test-conformance
 
 all: build
 
@@ -77,6 +78,9 @@ test-windows: windows
 
 bench-windows: windows
 	@scripts/bench-windows $(WIN_BUILD_DIR)
+
+test-conformance: build windows
+	@scripts/test-conformance $(BUILD_DIR) $(WIN_BUILD_DIR)
 
 install: build-program
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)

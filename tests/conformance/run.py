@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Runs every scenario of scenarios.py against every view given, through its real
+windows, and reports per view. A scenario that fails on any view fails the suite,
+unless known_failures.py lists it for that view; a listed scenario that passes fails
+the suite too, so the table always says exactly what is missing.
+
+    run.py --view qt=build/velmora --view win32=build-win/velmora.exe [--only REGEX]
+
+The views run side by side, each on a display of its own. The last line reads
+"conformance: N passed, M failed"; the exit status is 0 only when M is 0."""
+
+import argparse
+import os
+import re
+import shutil
+import sys
+import threading
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import known_failures  # noqa: E402
+import scenarios  # noqa: E402
+import steps  # noqa: E402
+import x11  # noqa: E402
+
+
+class Result:
+    def __init__(self, scenario, view, ok, why="", seconds=0.0):
+        self.scenario, self.view, self.ok, self.why, self.seconds = scenario, view, ok, why, seconds
+
+
+def run_scenario(view, sc, state):
+    """Runs one scenario; returns (ok, why). `state` says whether the program that runs
+    can be used as it is (the last scenario ended well and this one needs no fresh start)."""
+    ctx = steps.Context(view)
+    ctx.track_focus = any(isinstance(s, steps.Focus) for s in sc.steps)
+    if sc.fresh or not state.get("usable") or not view.running():
+        view.launch(sc.settings)
+        state["given"] = None
+    state["usable"] = False
+    todo = list(sc.steps)
+    if sc.given and state.get("given") != sc.given[0]:
+        todo = list(sc.given[1]) + todo
+    for i, step in enumerate(todo):
+        try:
+            step.run(ctx)
+        except steps.Failed as e:
+            return False, f"step {i + 1} {step!r}: {e}"
+        except Exception as e:  # a fault of the driver or of the view's environment
+            return False, f"step {i + 1} {step!r}: {type(e).__name__}: {e}\n{traceback.format_exc()}"
+    state["usable"] = view.running() and not sc.leaves_state
+    state["given"] = sc.given[0] if sc.given and sc.keeps else None
+    return True, ""
+
+
+def run_view(kind, program, chosen, results, lock):
+    work = x11.temp_folder()
+    view = x11.make(kind, program, work)
+    state = {}
+    try:
+        view.open()
+        for sc in chosen:
+            start = time.time()
+            try:
+                ok, why = run_scenario(view, sc, state)
+            except Exception as e:
+                ok, why = False, f"{type(e).__name__}: {e}"
+                state["usable"] = False
+            r = Result(sc.name, kind, ok, why, time.time() - start)
+            with lock:
+                results.append(r)
+                listed = sc.name in known_failures.KNOWN.get(kind, {})
+                mark = ("ok, but listed as a known failure" if listed else "ok") if ok else (
+                    "failed, a known failure" if listed else "FAILED")
+                print(f"{kind}: {mark} {sc.name} ({r.seconds:.1f} s)" + (f"\n    {why}" if why else ""), flush=True)
+    except Exception as e:
+        with lock:
+            print(f"{kind}: the view could not be driven: {e}", flush=True)
+            for sc in chosen:
+                if not any(r.scenario == sc.name and r.view == kind for r in results):
+                    results.append(Result(sc.name, kind, False, f"not run: {e}"))
+    finally:
+        view.close()
+        if not os.environ.get("CONFORMANCE_KEEP"):
+            shutil.rmtree(work, ignore_errors=True)
+        else:
+            print(f"{kind}: its files are kept in {work}")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--view", action="append", default=[], help="KIND=PROGRAM, KIND qt or win32")
+    ap.add_argument("--only", help="run only the scenarios whose name matches this regular expression")
+    args = ap.parse_args()
+    views = [v.split("=", 1) for v in args.view]
+    chosen = [s for s in scenarios.SCENARIOS if not args.only or re.search(args.only, s.name)]
+    names = [s.name for s in scenarios.SCENARIOS]
+    if len(set(names)) != len(names):
+        print("conformance: two scenarios share a name")
+        return 2
+    stale = [(k, n) for k, table in known_failures.KNOWN.items() for n in table if n not in names]
+    results, lock = [], threading.Lock()
+    start = time.time()
+    threads = [threading.Thread(target=run_view, args=(k, p, chosen, results, lock)) for k, p in views]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+
+    passed = failed = known = 0
+    print()
+    print("scenario".ljust(60) + "".join(k.ljust(16) for k, _ in views))
+    for sc in chosen:
+        row = sc.name[:59].ljust(60)
+        for kind, _ in views:
+            r = next((r for r in results if r.scenario == sc.name and r.view == kind), None)
+            listed = sc.name in known_failures.KNOWN.get(kind, {})
+            if r is None:
+                cell, bad = "not run", True
+            elif r.ok and listed:
+                cell, bad = "PASSES-LISTED", True
+            elif r.ok:
+                cell, bad = "pass", False
+            elif listed:
+                cell, bad = "known failure", None
+                known += 1
+            else:
+                cell, bad = "FAIL", True
+            if bad:
+                failed += 1
+            elif bad is False:
+                passed += 1
+            row += cell.ljust(16)
+        print(row)
+    for kind, name in stale:
+        print(f"known_failures.py lists '{name}' for {kind}, which is no scenario")
+        failed += 1
+    listed_passing = [(r.view, r.scenario) for r in results
+                      if r.ok and r.scenario in known_failures.KNOWN.get(r.view, {})]
+    for kind, name in listed_passing:
+        print(f"{kind}: '{name}' passes now: remove it from known_failures.py")
+    print(f"conformance: {len(views)} views, {time.time() - start:.0f} s")
+    print(f"conformance: {passed} passed, {failed} failed, {known} known failures")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
