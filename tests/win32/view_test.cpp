@@ -12,6 +12,10 @@
 #include "support/program_ptr.h"
 //
 #include <windows.h>
+//
+#include <ole2.h>
+//
+#include <oleacc.h>
 
 #include "support/headless_program.h"
 #include "win32/formwin.h"
@@ -277,6 +281,74 @@ TEST_F(Win32ViewTest, OptionCaptionsFitBesideTheirMarks) {
         const int mark = GetSystemMetrics(SM_CXMENUCHECK) + 4;
         EXPECT_LE(mark + size.cx, r.right) << "caption " << size.cx << " px beside a " << mark << " px mark";
     }
+}
+
+// What a screen reader reads through MSAA (and UI Automation's bridge to it): the
+// names, values and descriptions the forms layer gives, as the Qt view gives them, and
+// read again after a change.
+TEST_F(Win32ViewTest, AccessibleNamesValuesAndDescriptionsReachMsaa) {
+    const auto read = [&](const forms::Control& c) {
+        IAccessible* acc = nullptr;
+        HWND h = plat->window(*c.form())->hwndOf(&c);
+        EXPECT_EQ(AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&acc)),
+                  S_OK);
+        struct Read {
+            std::wstring name, value, description;
+            long role = 0;
+        } r;
+        if (!acc) return r;
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR s = nullptr;
+        const auto take = [](BSTR b, std::wstring& into) {
+            if (b) into = b;
+            SysFreeString(b);
+        };
+        if (acc->get_accName(self, &s) == S_OK) take(s, r.name);
+        s = nullptr;
+        if (acc->get_accValue(self, &s) == S_OK) take(s, r.value);
+        s = nullptr;
+        if (acc->get_accDescription(self, &s) == S_OK) take(s, r.description);
+        VARIANT role;
+        VariantInit(&role);
+        if (acc->get_accRole(self, &role) == S_OK && role.vt == VT_I4) r.role = role.lVal;
+        acc->Release();
+        return r;
+    };
+    struct Case {
+        const forms::Control* control;
+        const wchar_t* name;
+        const wchar_t* value;
+        long role;
+    };
+    const Case cases[] = {
+        {&f->lblCol[0], L"赤のグラフ: 0", L"0", ROLE_SYSTEM_SLIDER},
+        {&f->picCol[2], L"青のグラフ: 0", L"0", ROLE_SYSTEM_GRAPHIC},
+        {&f->txtCol[1], L"緑: 0", L"0", 0},
+        {&f->picLook, L"見本の色: #000000", L"#000000", ROLE_SYSTEM_GRAPHIC},
+        {&f->lblCopy[1], L"16進数形式: &H00000000", L"&H00000000", ROLE_SYSTEM_STATICTEXT},
+        {&f->cmdEnd, L"終了", nullptr, 0},  // a standard control: the system's role
+        {&f->fraCol, L"色情報", nullptr, ROLE_SYSTEM_GROUPING},
+        {&f->pal().lblInfo, L"RGB(Red,Green,Blue)", nullptr, ROLE_SYSTEM_STATICTEXT},
+    };
+    f->pal().show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->name());
+        const auto r = read(*c.control);
+        EXPECT_EQ(r.name, c.name);
+        if (c.value) {
+            EXPECT_EQ(r.value, c.value);
+        }
+        if (c.role) {
+            EXPECT_EQ(r.role, c.role);
+        }
+    }
+    EXPECT_EQ(read(f->txtLook).description, L"選んだ色で塗られる見本の文字列です。テキストは編集できます");
+    f->txtCol[0].setText(u"128");
+    EXPECT_EQ(read(f->lblCol[0]).name, L"赤のグラフ: 128");
+    EXPECT_EQ(read(f->lblCopy[0]).value, L"RGB(128,0,0)");
 }
 
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
