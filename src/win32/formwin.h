@@ -55,6 +55,10 @@ public:
     // The window of a control of this form, or nullptr.
     HWND hwndOf(const forms::Control* c) const;
 
+    // A key pressed or let go in this window, for the forms layer to route; true when
+    // it used the key (the message then goes no further).
+    bool routeKey(const MSG& msg);
+
     static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
     // Messages the controls send their parent (commands, colours), from any container.
     LRESULT fromChild(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled);

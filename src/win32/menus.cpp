@@ -41,7 +41,7 @@ void FormWin::fillMenu(HMENU menu, const std::vector<forms::MenuItem::Entry>& en
         if (!item.enabled()) flags |= MF_GRAYED;
         if (!item.entries.empty()) {
             HMENU sub = CreatePopupMenu();
-            fillMenu(sub, item.entries);
+            fillMenu(sub, item.userOpen());
             AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), wstr(item.caption()));
             return;
         }
