@@ -9,7 +9,9 @@
 #include <iterator>
 
 #include "app/frmColor.h"
+#include "favorites/frmDel.h"
 #include "forms/text.h"
+#include "palette/frmPal.h"
 #include "support/program_ptr.h"
 //
 #include <windows.h>
@@ -173,6 +175,48 @@ TEST_F(Win32ViewTest, ANewDpiPlacesAndSizesEverythingAgain) {
     SendMessageW(hwnd(f->lblCol[0]), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 5));
     SendMessageW(hwnd(f->lblCol[0]), WM_LBUTTONUP, 0, MAKELPARAM(150, 5));
     EXPECT_EQ(f->txtCol[0].text(), u"100");
+}
+
+// The window goes where Windows suggests for the monitor it moved to, with the design's
+// client area at the new DPI, and the model learns its new place.
+TEST_F(Win32ViewTest, ANewDpiTakesThePlaceWindowsSuggests) {
+    win32::FormWin* w = plat->window(*f);
+    HWND main = w->hwnd();
+    RECT before;
+    GetWindowRect(main, &before);
+    RECT suggested{before.left + 120, before.top + 60, before.left + 120 + 600, before.top + 60 + 500};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+    RECT after;
+    GetWindowRect(main, &after);
+    EXPECT_EQ(after.left, suggested.left);
+    EXPECT_EQ(after.top, suggested.top);
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, MulDiv(f->clientWidth, 120, 1440));
+    EXPECT_EQ(client.bottom, MulDiv(f->clientHeight, 120, 1440));
+    EXPECT_EQ(f->left(), w->twips(suggested.left));
+    EXPECT_EQ(f->top(), w->twips(suggested.top));
+}
+
+// The palette is a fixed dialog with the ordinary caption, kept off the task bar by
+// its owner, the main window, and not a tool window (which would leave it out of
+// Alt+Tab). Its icon is checked on the real program (scripts/win-window-check).
+TEST_F(Win32ViewTest, ThePaletteIsAnOwnedFixedDialogNotAToolWindow) {
+    HWND main = plat->window(*f)->hwnd();
+    HWND pal = plat->window(f->pal())->hwnd();
+    const auto ex = static_cast<DWORD>(GetWindowLongPtrW(pal, GWL_EXSTYLE));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(pal, GWL_STYLE));
+    EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    EXPECT_TRUE(ex & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_EQ(GetWindow(pal, GW_OWNER), main);
+    // The confirmation dialog stays a dialog without an icon.
+    HWND del = plat->window(f->del())->hwnd();
+    EXPECT_EQ(GetWindow(del, GW_OWNER), main);
+    EXPECT_FALSE(GetWindowLongPtrW(del, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 }
 
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
