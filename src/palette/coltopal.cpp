@@ -17,7 +17,7 @@ void frmColor::ColToPal(int16_t mode) {
     pal.Kosa = TextToLong(txtCol[k].text());
 
     pal.picBar.cls();
-    if (pal.Kosa > 0) pal.picBar.drawBox(0, 0, static_cast<double>((int64_t{pal.Kosa} * 15) / 2), 255, true);
+    if (pal.Kosa > 0) design::drawBarBox(pal.picBar, static_cast<double>((int64_t{pal.Kosa} * 15) / 2));
     pal.picBar.refresh();
 
     pal.DrawHex();

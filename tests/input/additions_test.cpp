@@ -166,19 +166,60 @@ TEST_F(Additions, ArrowAndPageKeysStepTheBoxWithinItsRange) {
     }
 }
 
-TEST_F(Additions, AStepRunsTheUpdateCycleAndLeavesSystemColourMode) {
+TEST_F(Additions, AStepRunsTheUpdateCycleAndLeavesTheSystemColourListAsItIs) {
+    // As the Delete key would: the views take the new value, the &H label keeps the
+    // system code, the list and the focus stay.
     f->cmbSys.userSelect(16);  // 192, 192, 192
     ASSERT_TRUE(f->SysMode);
     f->txtCol[2].setFocus();
     ChangeCounter counter(*f);
     EXPECT_TRUE(f->txtCol[2].userKeyDown(kUp, 0));
-    EXPECT_FALSE(f->SysMode);
-    EXPECT_EQ(f->cmbSys.listIndex(), 0);
+    EXPECT_TRUE(f->SysMode);
+    EXPECT_EQ(f->cmbSys.listIndex(), 16);
     EXPECT_EQ(counter.runs[2], 1);
     EXPECT_EQ(copy(0), u"RGB(192,192,193)");
-    EXPECT_EQ(copy(1), u"&H00C1C0C0");
-    // The focus stays in the box, so the next key steps again.
+    EXPECT_EQ(copy(1), u"&H8000000F");
+    EXPECT_EQ(f->picLook.backColor(), PackColor(192, 192, 193));
     EXPECT_TRUE(f->txtCol[2].hasFocus());
+    // Out of system-colour mode the list stays on entry 0 and the &H form follows.
+    f->cmbSys.userSelect(0);
+    f->txtCol[0].setFocus();
+    EXPECT_TRUE(f->txtCol[0].userKeyDown(kPageDown, 0));
+    EXPECT_EQ(copy(1), u"&H00C1C0B0");
+    EXPECT_EQ(f->cmbSys.listIndex(), 0);
+}
+
+TEST_F(Additions, AStepThatChangesNothingDoesNothing) {
+    // At either end of the range, also in system-colour mode: no cycle, the list, the
+    // mode and the focus as they were.
+    const struct {
+        int entry;  // system colour list entry; its colour has the channel at the end
+        int k;
+        int16_t key;
+    } rows[] = {
+        {9, 0, kDown},      // window text, black
+        {9, 2, kPageDown},  //
+        {6, 1, kUp},        // window background, white
+        {6, 0, kPageUp},    //
+        {0, 0, kDown},      // no system colour, black
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "entry " << row.entry << " box " << row.k << " key " << row.key);
+        f->cmbSys.userSelect(0);
+        f->GetPic(0);
+        f->cmbSys.userSelect(row.entry);
+        const bool mode = f->SysMode;
+        const auto box = static_cast<size_t>(row.k);
+        f->txtCol[box].setFocus();
+        const std::u16string before = text(box);
+        ChangeCounter counter(*f);
+        EXPECT_TRUE(f->txtCol[box].userKeyDown(row.key, 0));
+        EXPECT_EQ(text(box), before);
+        EXPECT_EQ(counter.runs[0] + counter.runs[1] + counter.runs[2], 0);
+        EXPECT_EQ(f->cmbSys.listIndex(), row.entry);
+        EXPECT_EQ(f->SysMode, mode);
+        EXPECT_TRUE(f->txtCol[box].hasFocus());
+    }
 }
 
 TEST_F(Additions, OtherKeysAndShiftedArrowsAreLeftToTheBox) {
