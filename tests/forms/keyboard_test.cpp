@@ -40,8 +40,12 @@ protected:
         fraCopy.create(form, nullptr, "fraCopy", {0, 1400, 3000, 600});
         copy.create(form, &fraCopy, "copy", {60, 200, 1500, 255});
         copy.keyboardPress = true;
-        copy.onMouseDown = [this](int16_t b, int16_t, float, float) { log.push_back("down " + std::to_string(b)); };
-        copy.onMouseUp = [this](int16_t b, int16_t, float, float) { log.push_back("up " + std::to_string(b)); };
+        copy.onMouseDown = [this](int16_t b, int16_t, float, float) {
+            log.push_back("down " + std::to_string(b));
+        };
+        copy.onMouseUp = [this](int16_t b, int16_t, float, float) {
+            log.push_back("up " + std::to_string(b));
+        };
         paste.create(form, &fraCopy, "paste", {1600, 200, 345, 255});
         paste.onClick = [this] { log.push_back("paste"); };
         field.create(form, nullptr, "field", {0, 2100, 1905, 1905});
@@ -84,8 +88,8 @@ std::vector<std::string> names(const std::vector<forms::Control*>& cs) {
 }
 
 TEST_F(KeyboardTest, TabVisitsEveryStopInOrderAndShiftTabGoesBackFromEveryKind) {
-    const std::vector<std::string> order = {"notes", "opt0", "opt1",  "opt2", "line",
-                                            "list",  "paste", "copy", "field", "ok", "cancel"};
+    const std::vector<std::string> order = {"notes", "opt0", "opt1",  "opt2", "line",  "list",
+                                            "paste", "copy", "field", "ok",   "cancel"};
     EXPECT_EQ(names(form.tabOrder()), order);
     const size_t n = order.size();
     for (const int16_t shift : {int16_t{0}, key::Ctrl}) {
@@ -134,18 +138,12 @@ TEST_F(KeyboardTest, EnterAndEscGoWhereTheFocusAndTheButtonsSay) {
         bool used;
         std::vector<std::string> log;
     } rows[] = {
-        {&paste, true, false, key::Enter, true, {"paste"}},
-        {&opt[1], true, false, key::Enter, true, {"ok"}},
-        {&line, true, false, key::Enter, true, {"ok"}},
-        {&notes, true, false, key::Enter, true, {"ok"}},
-        {&line, false, false, key::Enter, false, {}},
-        {&notes, false, false, key::Enter, false, {}},
-        {&list, true, false, key::Enter, true, {"ok"}},
-        {&list, true, true, key::Enter, false, {}},
-        {&paste, true, false, key::Esc, true, {"cancel"}},
-        {&line, true, false, key::Esc, true, {"cancel"}},
-        {&notes, false, false, key::Esc, false, {}},
-        {&list, true, true, key::Esc, false, {}},
+        {&paste, true, false, key::Enter, true, {"paste"}}, {&opt[1], true, false, key::Enter, true, {"ok"}},
+        {&line, true, false, key::Enter, true, {"ok"}},     {&notes, true, false, key::Enter, true, {"ok"}},
+        {&line, false, false, key::Enter, false, {}},       {&notes, false, false, key::Enter, false, {}},
+        {&list, true, false, key::Enter, true, {"ok"}},     {&list, true, true, key::Enter, false, {}},
+        {&paste, true, false, key::Esc, true, {"cancel"}},  {&line, true, false, key::Esc, true, {"cancel"}},
+        {&notes, false, false, key::Esc, false, {}},        {&list, true, true, key::Esc, false, {}},
         {&list, false, false, key::Esc, false, {}},
     };
     for (const Row& r : rows) {
@@ -212,7 +210,8 @@ TEST_F(KeyboardTest, SpaceOrEnterOnALabelIsAPressHeldWithTheKey) {
         std::vector<std::string> expected;
         void (*act)(KeyboardTest&);
     } rows[] = {
-        {"Space", {"down 1", "up 1"},
+        {"Space",
+         {"down 1", "up 1"},
          [](KeyboardTest& t) {
              t.form.userKeyDown(key::Space, 0);
              t.form.userKeyDown(key::Space, 0, true);
@@ -220,25 +219,29 @@ TEST_F(KeyboardTest, SpaceOrEnterOnALabelIsAPressHeldWithTheKey) {
              t.form.userKeyUp(key::Space, 0);
              t.form.userKeyUp(key::Space, 0);
          }},
-        {"Enter, with a default button", {"down 1", "up 1"},
+        {"Enter, with a default button",
+         {"down 1", "up 1"},
          [](KeyboardTest& t) {
              t.ok.isDefault = true;
              t.form.userKeyDown(key::Enter, 0);
              t.form.userKeyUp(key::Enter, 0);
          }},
-        {"Tab while held", {"down 1", "up 1"},
+        {"Tab while held",
+         {"down 1", "up 1"},
          [](KeyboardTest& t) {
              t.form.userKeyDown(key::Space, 0);
              t.form.userKeyDown(key::Tab, 0);
              t.form.userKeyUp(key::Space, 0);
          }},
-        {"the window loses the focus", {"down 1", "up 1"},
+        {"the window loses the focus",
+         {"down 1", "up 1"},
          [](KeyboardTest& t) {
              t.form.userKeyDown(key::Space, 0);
              t.form.userFocus(nullptr);
              t.form.userKeyUp(key::Space, 0);
          }},
-        {"Ctrl+Space is no press", {},
+        {"Ctrl+Space is no press",
+         {},
          [](KeyboardTest& t) {
              t.form.userKeyDown(key::Space, key::Ctrl);
              t.form.userKeyUp(key::Space, key::Ctrl);
@@ -263,8 +266,8 @@ TEST_F(KeyboardTest, ThePointerIsInTheControlsScaleAndADoubleClickIsTwoPresses) 
     std::vector<std::string> seen;
     auto record = [&](const char* what) {
         return [&seen, what](int16_t b, int16_t, float x, float y) {
-            seen.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(static_cast<int>(x)) +
-                           "," + std::to_string(static_cast<int>(y)));
+            seen.push_back(std::string(what) + " " + std::to_string(b) + " " +
+                           std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
         };
     };
     for (forms::Control* c : {static_cast<forms::Control*>(&swatch), static_cast<forms::Control*>(&field),
@@ -284,9 +287,9 @@ TEST_F(KeyboardTest, ThePointerIsInTheControlsScaleAndADoubleClickIsTwoPresses) 
     swatch.userPointer(A::Release, 1, 0, 32.5, 0);  // inside (33 pixels wide): a Click
     swatch.userPointer(A::Press, 1, 0, 40, 0);
     swatch.userPointer(A::Release, 1, 0, 40, 0);  // outside: none
-    EXPECT_EQ(seen, (std::vector<std::string>{"down 2 150,60", "up 2 150,60", "down 2 150,60", "move 2 165,60",
-                                              "up 2 165,60", "down 1 487,0", "up 1 487,0", "click",
-                                              "down 1 600,0", "up 1 600,0"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 2 150,60", "up 2 150,60", "down 2 150,60",
+                                              "move 2 165,60", "up 2 165,60", "down 1 487,0", "up 1 487,0",
+                                              "click", "down 1 600,0", "up 1 600,0"}));
     seen.clear();
     field.userPointer(A::Press, 4, 0, 10, 4);
     onField.userPointer(A::Release, 4, 0, 10, 4);
