@@ -41,7 +41,8 @@ const Oleacc& oleacc() {
         // The object is handed over through COM, which the thread then needs.
         if (HMODULE com = LoadLibraryW(L"ole32.dll")) {
             using Init = HRESULT(WINAPI*)(LPVOID, DWORD);
-            if (auto init = reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(com, "CoInitializeEx"))))
+            if (auto init =
+                    reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(com, "CoInitializeEx"))))
                 init(nullptr, COINIT_APARTMENTTHREADED);
         }
         if (HMODULE aut = LoadLibraryW(L"oleaut32.dll"))
@@ -93,7 +94,8 @@ public:
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (!out) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, kIAccessible)) {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, kIAccessible)) {
             *out = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;
@@ -116,8 +118,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID lc, DISPID* d) override {
         return std_->GetIDsOfNames(r, n, c, lc, d);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID d, REFIID r, LCID lc, WORD f, DISPPARAMS* p, VARIANT* v, EXCEPINFO* e,
-                                     UINT* a) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID d, REFIID r, LCID lc, WORD f, DISPPARAMS* p, VARIANT* v,
+                                     EXCEPINFO* e, UINT* a) override {
         return std_->Invoke(d, r, lc, f, p, v, e, a);
     }
 
@@ -137,7 +139,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override {
         const forms::Control* c = controlOf(hwnd_);
-        if (!c || !isSelf(child) || c->accessibleDescription.empty()) return std_->get_accDescription(child, out);
+        if (!c || !isSelf(child) || c->accessibleDescription.empty())
+            return std_->get_accDescription(child, out);
         return give(c->accessibleDescription, out);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
@@ -168,8 +171,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return std_->get_accParent(p); }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override { return std_->get_accChildCount(n); }
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** p) override { return std_->get_accChild(c, p); }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override { return std_->get_accState(c, s); }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** p) override {
+        return std_->get_accChild(c, p);
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override {
+        return std_->get_accState(c, s);
+    }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* s) override { return std_->get_accHelp(c, s); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* f, VARIANT c, long* t) override {
         return std_->get_accHelpTopic(f, c, t);
@@ -189,7 +196,9 @@ public:
     HRESULT STDMETHODCALLTYPE accNavigate(long d, VARIANT s, VARIANT* e) override {
         return std_->accNavigate(d, s, e);
     }
-    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override { return std_->accHitTest(x, y, c); }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override {
+        return std_->accHitTest(x, y, c);
+    }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override { return std_->accDoDefaultAction(c); }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR s) override { return std_->put_accName(c, s); }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR s) override { return std_->put_accValue(c, s); }

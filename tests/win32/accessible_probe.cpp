@@ -44,8 +44,8 @@ BOOL CALLBACK each(HWND h, LPARAM) {
     VARIANT role;
     VariantInit(&role);
     acc->get_accRole(self, &role);
-    std::printf("%s\t%s\t%ld\t%s\n", text(name).c_str(), text(value).c_str(), role.vt == VT_I4 ? role.lVal : -1L,
-                text(description).c_str());
+    std::printf("%s\t%s\t%ld\t%s\n", text(name).c_str(), text(value).c_str(),
+                role.vt == VT_I4 ? role.lVal : -1L, text(description).c_str());
     acc->Release();
     return TRUE;
 }
