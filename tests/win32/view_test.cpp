@@ -22,7 +22,9 @@
 //
 #include <oleacc.h>
 
+#include "forms/loupe.h"
 #include "support/headless_program.h"
+#include "win32/eyedropper.h"
 #include "win32/formwin.h"
 #include "win32/win32platform.h"
 
@@ -381,6 +383,56 @@ TEST_F(Win32ViewTest, AccessibleNamesValuesAndDescriptionsReachMsaa) {
     f->txtCol[0].setText(u"128");
     EXPECT_EQ(read(f->lblCol[0]).name, L"赤のグラフ: 128");
     EXPECT_EQ(read(f->lblCopy[0]).value, L"RGB(128,0,0)");
+}
+
+// The eyedropper reads the screen through GDI: the pointer over the red bar's pale red
+// shows it in the magnifier's centre (outlined, enlarged), a left click takes it into
+// the editor; Esc and a right click cancel without a change.
+TEST_F(Win32ViewTest, TheEyedropperTakesThePixelUnderThePointerWithTheMagnifiersRules) {
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(plat->screenPickUnavailable().empty());
+    // A point of the red bar right of its caption: the bar's back colour.
+    POINT onBar{MulDiv(3400, plat->window(*f)->dpi(), 1440), 6};
+    ClientToScreen(hwnd(f->lblCol[0]), &onBar);
+    const auto start = [&] {
+        f->mnuVisPick.userClick();
+        ASSERT_NE(plat->screenPick(), nullptr);
+        ASSERT_TRUE(plat->screenPick()->active());
+    };
+    const auto at = [&](POINT p) {
+        return MAKELPARAM(p.x - GetSystemMetrics(SM_XVIRTUALSCREEN),
+                          p.y - GetSystemMetrics(SM_YVIRTUALSCREEN));
+    };
+    start();
+    HWND pick = plat->screenPick()->window();
+    EXPECT_EQ(plat->screenPick()->pixel(onBar.x, onBar.y), f->picCol[0].backColor());
+    SendMessageW(pick, WM_MOUSEMOVE, 0, at(onBar));
+    // The magnifier beside the pointer: the centre cell's inside shows the pixel, its
+    // outline is black on this light colour.
+    const int x0 = onBar.x - GetSystemMetrics(SM_XVIRTUALSCREEN) + forms::loupe::kGap + 1 +
+                   forms::loupe::kCentre * forms::loupe::kZoom;
+    const int y0 = onBar.y - GetSystemMetrics(SM_YVIRTUALSCREEN) + forms::loupe::kGap + 1 +
+                   forms::loupe::kCentre * forms::loupe::kZoom;
+    HDC dc = GetDC(pick);
+    EXPECT_EQ(static_cast<forms::Colour>(GetPixel(dc, x0 + 3, y0 + 3)), f->picCol[0].backColor());
+    EXPECT_EQ(static_cast<forms::Colour>(GetPixel(dc, x0, y0 + 3)), 0);
+    ReleaseDC(pick, dc);
+    SendMessageW(pick, WM_LBUTTONDOWN, MK_LBUTTON, at(onBar));
+    plat->doEvents();
+    EXPECT_FALSE(plat->screenPick()->active());
+    EXPECT_EQ(f->txtCol[0].text() + u"," + f->txtCol[1].text() + u"," + f->txtCol[2].text(), u"255,192,192");
+
+    f->txtCol[0].setText(u"7");
+    for (const auto& [message, key] :
+         {std::pair<UINT, WPARAM>{WM_KEYDOWN, VK_ESCAPE}, {WM_RBUTTONDOWN, MK_RBUTTON}}) {
+        start();
+        SendMessageW(plat->screenPick()->window(), message, key, at(onBar));
+        plat->doEvents();
+        EXPECT_FALSE(plat->screenPick()->active());
+        EXPECT_EQ(f->txtCol[0].text(), u"7");
+    }
 }
 
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
