@@ -53,6 +53,38 @@ std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file) {
     return out;
 }
 
+void Gather::add(std::string_view foldedName, std::string_view value) {
+    const auto n = static_cast<size_t>(KeyNumber(foldedName));
+    if (n == 0) return;
+    if (n > seen_.size()) {
+        // Room for every number at once: a large block is only address space until it is
+        // written, and the texts never move as the file's numbers grow.
+        if (byNumber_.capacity() == 0) byNumber_.reserve(static_cast<size_t>(kMaxFavorites));
+        seen_.resize(n, false);
+        byNumber_.resize(n);
+    }
+    if (seen_[n - 1]) return;  // of repeated keys the first counts
+    seen_[n - 1] = true;
+    std::u16string v = ini::FromFileBytes(value);
+    // The value ends at its first NUL, as ini::ValuesOf ends it.
+    if (const size_t nul = v.find(u'\0'); nul != std::u16string::npos) v.resize(nul);
+    byNumber_[n - 1] = std::move(v);
+}
+
+std::vector<std::u16string> Gather::take() {
+    // In place: the favourites move down over the texts that are none.
+    size_t kept = 0;
+    for (size_t i = 0; i < byNumber_.size(); ++i) {
+        if (!seen_[i] || byNumber_[i].empty()) break;
+        if (!LooksLikeRgb(byNumber_[i])) continue;
+        if (kept != i) byNumber_[kept] = std::move(byNumber_[i]);
+        ++kept;
+    }
+    byNumber_.resize(kept);
+    seen_.clear();
+    return std::move(byNumber_);
+}
+
 std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
                                       const std::vector<std::u16string>& before) {
     // Each text of `before` accounts for one equal text of `now`, in one pass over each

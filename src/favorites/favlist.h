@@ -31,6 +31,19 @@ int KeyNumber(std::string_view folded);
 // to the first empty one, those that look like the RGB form.
 std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file);
 
+// The same gathered from a visiting section reader (the start-up's read of 32,767
+// favourites holds no other copy of them): each key handed to add, in file order, and
+// then the favourites taken as FavoritesIn gives them for that section.
+class Gather {
+public:
+    void add(std::string_view foldedName, std::string_view value);
+    std::vector<std::u16string> take();
+
+private:
+    std::vector<std::u16string> byNumber_;  // the first value of key number n at n - 1
+    std::vector<bool> seen_;
+};
+
 // What `now` holds beyond `before`, counting equal texts one by one, in `now`'s order.
 std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
                                       const std::vector<std::u16string>& before);

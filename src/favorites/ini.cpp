@@ -70,6 +70,11 @@ SectionValues ReadSection(const std::string& path, std::u16string_view section,
     return ValuesOf(file.state, file.keys);
 }
 
+forms::profile::FileState VisitSection(const std::string& path, std::u16string_view section,
+                                       forms::profile::SectionReader::Visit visit) {
+    return forms::profile::VisitSectionFile(path, ToFileBytes(section), std::move(visit), kBufferSize - 1);
+}
+
 SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view section,
                                forms::profile::SectionReader::Keep keep, size_t piece) {
     forms::profile::SectionReader reader(ToFileBytes(section), std::move(keep), kBufferSize - 1);
