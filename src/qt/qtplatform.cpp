@@ -13,6 +13,7 @@
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 #include "qt/style.h"
+#include "qt/translations.h"
 #ifdef VELMORA_HAVE_XCB
 #include <chrono>
 #include <future>
@@ -57,6 +58,7 @@ QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFol
 
 void QtPlatform::init() {
     setUpLook();
+    loadToolkitTranslations();
     // The program ends when the model unloads its main window, not when Qt sees no
     // window left.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -24,6 +24,12 @@ TEST_F(Additions, OtherFormsMenuSitsAtTheEndOfTheFirstEditGroup) {
     EXPECT_EQ(e[4].item, &f->mnuEditBar);
     EXPECT_EQ(f->mnuEditOther.caption(), u"その他の形式でコピー(&O)");
     EXPECT_EQ(f->mnuEditOther.entries.size(), 7u);
+    // The tooltips tell the 0x literal's byte order against the &H form's.
+    for (const forms::MenuItem* m : {&f->mnuEditOther, &f->mnuEditOtherList[4]}) {
+        EXPECT_NE(m->toolTip().find(u"0xRRGGBB"), std::u16string::npos);
+        EXPECT_NE(m->toolTip().find(u"赤・緑・青"), std::u16string::npos);
+        EXPECT_NE(m->toolTip().find(u"&H00BBGGRR"), std::u16string::npos);
+    }
     // Every caption of the designed menus is as it was.
     EXPECT_EQ(f->mnuEditBar.caption(), u"-");
     EXPECT_EQ(f->mnuEditCls.caption(), u"テキストのクリア(&C)");
@@ -39,7 +45,7 @@ TEST_F(Additions, OpeningTheSubMenuShowsTheCurrentColourAndChoosingCopiesIt) {
     f->GetPic(PackColor(255, 128, 0));
     f->mnuEditOther.userPopup();
     const std::u16string expected[7] = {
-        u"rgb(255 128 0)", u"rgb(255, 128, 0)", u"hsl(30 100% 50%)",
+        u"rgb(255 128 0)", u"rgb(255, 128, 0)", u"hsl(30.1 100% 50%)",
         u"#ff8000",        u"0xFF8000",         u"Color.FromArgb(255, 128, 0)",
         u"255, 128, 0",
     };
