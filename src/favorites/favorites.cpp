@@ -76,14 +76,19 @@ void frmColor::SaveFavorites() {
         std::vector<std::u16string> now;
         const forms::profile::FileState nowState = ReadFavoritesFile(path, now);
         std::optional<std::vector<std::u16string>> list =
-            favlist::ToSave(favFile, favRead, own, nowState, now);
+            favlist::ToSave(favFile, favRead, std::move(own), nowState, now);
         if (!list) {
             tell();
             return;
         }
-        ini::ReplaceIni(path, kSection, favlist::Entries(*list));
+        // The texts move into the entries written and back into the list of what the
+        // file now holds.
+        std::vector<std::pair<std::u16string, std::u16string>> entries = favlist::Entries(std::move(*list));
+        ini::ReplaceIni(path, kSection, entries);
         favFile = forms::profile::FileState::Read;
-        favRead = std::move(*list);
+        favRead.clear();
+        favRead.reserve(entries.size());
+        for (auto& e : entries) favRead.push_back(std::move(e.second));
     } catch (const std::exception&) {
         tell();
     }

@@ -381,8 +381,13 @@ Entry EntryAt(const std::string& path, bool followLinks) {
 
 std::u16string TextOfBytes(std::string_view bytes) {
     // Plain ASCII, what the favourites hold, is the same text unit for unit.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-        return std::u16string(bytes.begin(), bytes.end());
+    {
+        std::u16string plain(bytes.size(), u'\0');
+        size_t i = 0;
+        for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
+            plain[i] = static_cast<char16_t>(bytes[i]);
+        if (i == bytes.size()) return plain;
+    }
     std::u16string out;
     out.reserve(bytes.size());
     size_t run = 0;  // start of the valid run not yet converted
