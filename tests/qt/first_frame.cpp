@@ -10,12 +10,14 @@
 //     the whole window without --client-height); 1 otherwise, with what differs.
 //     --dump PREFIX writes the two pictures to PREFIX-mapped.ppm and PREFIX-settled.ppm.
 //   first_frame time [--settled RRGGBB] PROGRAM
-//     Prints "MAP PAINTED" in milliseconds from the program's start: when its window was
-//     mapped, and when it first showed a complete picture (at least 90% of its pixels as
-//     in the settled picture; a window not painted yet shows what lies beneath it).
+//     Prints "MAP PAINTED CPU" in milliseconds: from the program's start, when its window
+//     was mapped and when it first showed a complete picture (at least 90% of its pixels
+//     as in the settled picture; a window not painted yet shows what lies beneath it);
+//     and the processor time the program had used by the time its window settled.
 //
 // --settled: the settled picture holds this colour somewhere (the program has reached
 // the end of its start-up), and stays unchanged for half a second.
+#include <dirent.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +145,24 @@ void dump(const Picture& p, const std::string& path) {
         std::fwrite(rgb, 1, 3, f);
     }
     std::fclose(f);
+}
+
+// The processor time the process has had so far, every thread's, in milliseconds.
+double cpuMs(pid_t pid) {
+    double ns = 0;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        if (FILE* f = std::fopen((dir + "/" + e->d_name + "/schedstat").c_str(), "r")) {
+            unsigned long long run = 0;
+            if (std::fscanf(f, "%llu", &run) == 1) ns += static_cast<double>(run);
+            std::fclose(f);
+        }
+    }
+    ::closedir(d);
+    return ns / 1e6;
 }
 
 bool holdsColour(const Picture& p, std::optional<uint32_t> colour) {
@@ -274,6 +294,7 @@ int main(int argc, char** argv) {
         }
     }
     const Picture& settled = seen.back();
+    const double settledCpu = cpuMs(pid);
     if (!dumpPrefix.empty()) {
         dump(*first, dumpPrefix + "-mapped.ppm");
         dump(settled, dumpPrefix + "-settled.ppm");
@@ -289,7 +310,7 @@ int main(int argc, char** argv) {
         for (const Picture& p : seen) {
             if (!(p.width == settled.width && p.height == settled.height)) continue;
             if (differing(p, settled, {}, 0, nullptr) * 10 <= all) {
-                std::printf("%.2f %.2f\n", first->ms, p.ms);
+                std::printf("%.2f %.2f %.2f\n", first->ms, p.ms, settledCpu);
                 return finish(0);
             }
         }
