@@ -1,6 +1,6 @@
-// The sample text's two texts: the one the window starts with and the one the reset
-// command writes (no point after "Ver" and no final line break, as the program has
-// always had them).
+// The program's own texts: its title, and the sample text's two texts, the one the
+// window starts with and the one the reset command writes (no point after "Ver" and no
+// final line break, as the program has always had them).
 #pragma once
 
 #include <string>
