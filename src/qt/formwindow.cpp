@@ -125,10 +125,6 @@ void FormWindow::endModal() {
     if (modalLoop_) modalLoop_->quit();
 }
 
-bool FormWindow::hasDefaultButton() const { return form_ && form_->defaultButton(); }
-
-bool FormWindow::hasCancelButton() const { return form_ && form_->cancelButton(); }
-
 void FormWindow::reapplyColours() {
     QPalette p = client_->palette();
     p.setColor(QPalette::Window, qcolour(kFormBack));
