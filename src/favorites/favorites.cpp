@@ -125,8 +125,7 @@ void frmColor::mnuFavSelList_Click(int16_t index) {
         fits = false;
     }
     if (!fits) {
-        forms::platform().messageBox(u"対応している形式ではありません。", forms::platform().appTitle(),
-                                     forms::Platform::Icon::Exclamation);
+        ShowNotAColour();
         return;
     }
     SplitRgb(caption, true);

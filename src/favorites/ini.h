@@ -1,7 +1,8 @@
 // The settings file "velmora.ini" in the program's folder, reached through the profile
 // functions: where it lies, one key read, one key written, and the whole file replaced
 // at once by the favourites save. Texts are the program's UTF-16 texts; the file holds
-// UTF-8. The module keeps no state: each call builds the path again.
+// them in the system's code page (UTF-8 on Linux, the ANSI code page on Windows, 932 on
+// a Japanese system). The module keeps no state: each call builds the path again.
 #pragma once
 
 #include <string>
