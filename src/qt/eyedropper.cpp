@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "color/colortext.h"
 #include "qt/convert.h"
 #include "qt/qtplatform.h"
 
@@ -28,13 +29,7 @@ namespace {
 constexpr int kLoupeSide = forms::loupe::kSide;         // the enlarged pixels, 88
 constexpr int kTextHeight = forms::loupe::kTextHeight;  // the #RRGGBB line under them
 
-QString htmlOf(QColor c) {
-    return QStringLiteral("#%1%2%3")
-        .arg(c.red(), 2, 16, QLatin1Char('0'))
-        .arg(c.green(), 2, 16, QLatin1Char('0'))
-        .arg(c.blue(), 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
+QString htmlOf(QColor c) { return qstr(HtmlForm(c.red(), c.green(), c.blue())); }
 
 bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
