@@ -92,7 +92,8 @@ int wmain(int argc, wchar_t** argv) {
         HMENU favMenu = GetSubMenu(GetMenu(main), 2);
         const int shown = GetMenuItemCount(GetSubMenu(favMenu, 1));
         HMENU same = CreatePopupMenu();
-        for (int i = 0; i < shown; ++i) AppendMenuW(same, MF_STRING, 100 + static_cast<UINT>(i), L"RGB(255,255,255)");
+        for (int i = 0; i < shown; ++i)
+            AppendMenuW(same, MF_STRING, 100 + static_cast<UINT>(i), L"RGB(255,255,255)");
         Script s;
         g_script = &s;
         s.since = now();
@@ -100,8 +101,8 @@ int wmain(int argc, wchar_t** argv) {
         g_script = nullptr;
         DestroyMenu(same);
         if (edit.size() == 1 && fav.size() == 4 && s.times.size() == 1) {
-            std::printf("%.2f %.2f %.2f %.2f %.2f %d %d\n", edit[0], fav[0], fav[1], fav[3], s.times[0], shown,
-                        frm.Kaz);
+            std::printf("%.2f %.2f %.2f %.2f %.2f %d %d\n", edit[0], fav[0], fav[1], fav[3], s.times[0],
+                        shown, frm.Kaz);
         } else {
             std::fprintf(stderr, "menu_open_bench: the menus did not open as asked\n");
             status = 1;

@@ -151,9 +151,10 @@ void ScreenPick::moveTo(POINT screen) {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     GetMonitorInfoW(mon, &mi);
-    const loupe::Point p = loupe::placeFor({screen.x, screen.y}, w, h,
-                                           {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
-                                            mi.rcMonitor.bottom - mi.rcMonitor.top});
+    const loupe::Point p =
+        loupe::placeFor({screen.x, screen.y}, w, h,
+                        {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
+                         mi.rcMonitor.bottom - mi.rcMonitor.top});
     const RECT old = loupe_;
     loupe_ = {p.x - left_, p.y - top_, p.x - left_ + w, p.y - top_ + h};
     if (!hwnd_) return;
@@ -173,8 +174,8 @@ void ScreenPick::paint(HDC dc, const RECT& dirty) {
     bi.bmiHeader.biCompression = BI_RGB;
     if (bits_) {
         const int dw = dirty.right - dirty.left, dh = dirty.bottom - dirty.top;
-        StretchDIBits(dc, dirty.left, dirty.top, dw, dh, dirty.left, height_ - dirty.top - dh, dw, dh, bits_, &bi,
-                      DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, dirty.left, dirty.top, dw, dh, dirty.left, height_ - dirty.top - dh, dw, dh, bits_,
+                      &bi, DIB_RGB_COLORS, SRCCOPY);
     }
     RECT overlap;
     if (!IntersectRect(&overlap, &dirty, &loupe_)) return;
