@@ -79,7 +79,8 @@ protected:
 
     static bool isButtonMessage(UINT m) {
         return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONUP ||
-               m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_LBUTTONDBLCLK;
+               m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK ||
+               m == WM_MBUTTONDBLCLK;
     }
     // A press or release on a standard control: the control's own handling first (a
     // right release opens the box's menu, and returns once it has closed, so a paste
@@ -116,6 +117,7 @@ protected:
     HBRUSH brush_ = nullptr;
     COLORREF brushColour_ = 0;
     bool applying_ = false;
+    std::u16string accessibleValue_;  // as last told to assistive technology
 };
 
 // The window of the control's kind.

@@ -45,8 +45,6 @@ public:
     void detach();
     void changed(forms::Prop what) override;
 
-    bool hasDefaultButton() const;
-    bool hasCancelButton() const;
     void repaintAll();
     ControlWin* controlOf(HWND h) const;
     // The model's control behind a window of this form, or nullptr.
@@ -54,6 +52,10 @@ public:
     ControlWin* viewOf(const forms::Control* c) const;
     // The window of a control of this form, or nullptr.
     HWND hwndOf(const forms::Control* c) const;
+
+    // A key pressed or let go in this window, for the forms layer to route; true when
+    // it used the key (the message then goes no further).
+    bool routeKey(const MSG& msg);
 
     // The popups of the menu bar: their rows, the commands behind their ids, and the
     // long lists shown a screenful at a time (menus.h).

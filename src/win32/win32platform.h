@@ -18,6 +18,7 @@
 namespace win32 {
 
 class FormWin;
+class ScreenPick;
 
 class Win32Platform : public forms::Platform {
 public:
@@ -40,16 +41,23 @@ public:
     void formLoaded(forms::Form& form) override;
     void formUnloaded(forms::Form& form) override;
     void runModal(forms::Form& form) override;
+    // The screen is read through GDI, which every desktop allows.
+    std::u16string screenPickUnavailable() override { return {}; }
+    void pickScreenColour(std::function<void(forms::Colour)> picked) override;
+    // The pick under way, for tests; nullptr before the first.
+    ScreenPick* screenPick() const { return pick_.get(); }
 
     // The message loop of the program; returns the exit code once the main form is gone.
     int run();
 
     FormWin* window(const forms::Form& form) const;
+    // The program's main form (the first loaded), while it is loaded.
+    const forms::Form* mainForm() const { return main_; }
     // The desktop's colour scheme changed: everything that shows a colour repaints.
     void sysColoursChanged();
 
-    // Keys the forms layer gives a meaning of its own (Enter, Esc, Tab); true when the
-    // message was taken.
+    // Keys for the forms layer to route (and Alt with a letter for the access keys);
+    // true when the message was taken.
     bool preTranslate(MSG& msg);
 
 private:
@@ -59,6 +67,7 @@ private:
     const forms::Form* main_ = nullptr;
     bool quit_ = false;
     std::string folder_;
+    std::unique_ptr<ScreenPick> pick_;
 };
 
 }  // namespace win32
