@@ -45,6 +45,12 @@ struct SectionValues {
 SectionValues ReadSection(const std::string& path, std::u16string_view section,
                           forms::profile::SectionReader::Keep keep);
 
+// The same read handing each key of the section (folded name, the value's bytes cut as
+// ReadIni cuts them, before any NUL cut) to `visit` as it is read, repeated keys
+// included; how reading the file went. Unless that is Read, what `visit` got is dropped.
+forms::profile::FileState VisitSection(const std::string& path, std::u16string_view section,
+                                       forms::profile::SectionReader::Visit visit);
+
 // The values of keys as a SectionReader gives them, in a file of `state`.
 SectionValues ValuesOf(forms::profile::FileState state,
                        const std::vector<std::pair<std::string, std::string>>& keys);

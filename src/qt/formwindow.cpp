@@ -11,6 +11,7 @@
 
 #include "qt/adapters.h"
 #include "qt/convert.h"
+#include "qt/firstframe.h"
 #include "qt/menus.h"
 #include "qt/qtplatform.h"
 
@@ -185,6 +186,7 @@ void FormWindow::applyVisible() {
                 setWindowState(windowState() & ~Qt::WindowMinimized);
             framePolls_ = kFramePolls;
             applyPosition();
+            paintBeforeMap(*this);  // on screen already painted, however busy the program is then
             show();
             if (form_ && form_->isModal()) activateWindow();
         }
