@@ -508,8 +508,9 @@ TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
 // The end of the session, as Windows tells it (the query, then the end): the program
 // closes as from its close box, and a changed favourite is in velmora.ini.
 TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
-    for (const bool openPalette : {false, true}) {
-        SCOPED_TRACE(openPalette);
+    enum class Up { MainOnly, Palette, DeletionDialog };
+    for (const Up up : {Up::DeletionDialog, Up::MainOnly, Up::Palette}) {
+        SCOPED_TRACE(static_cast<int>(up));
         if (!f || !f->loaded()) {
             f = testing_support::makeProgram();
             f->load();
@@ -519,16 +520,24 @@ TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
         f->txtCol[0].setText(u"255");
         f->txtCol[1].setText(u"128");
         f->mnuFavAdd.userClick();
-        if (openPalette) f->mnuVisPal.userClick();
         HWND main = plat->window(*f)->hwnd();
-        // The palette hears of it too; it leaves the ending to the main window.
-        if (openPalette) {
-            HWND pal = plat->window(f->pal())->hwnd();
-            EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-            EXPECT_TRUE(f->pal().loaded());
+        if (up == Up::DeletionDialog) {
+            // The end comes while the deletion dialog's own message loop runs.
+            PostMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+            PostMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+            f->mnuFavDelList.userClick(1);
+            EXPECT_FALSE(f->del().loaded());
+        } else {
+            if (up == Up::Palette) {
+                f->mnuVisPal.userClick();
+                // The palette hears of it too; it leaves the ending to the main window.
+                HWND pal = plat->window(f->pal())->hwnd();
+                EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+                EXPECT_TRUE(f->pal().loaded());
+            }
+            EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+            SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         }
-        EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-        SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         EXPECT_FALSE(f->loaded());
         EXPECT_FALSE(IsWindow(main));
         std::ifstream in(folder / "velmora.ini", std::ios::binary);
