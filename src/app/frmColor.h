@@ -82,6 +82,9 @@ public:
     std::vector<std::u16string> favRead;
     int32_t hBMP = 0;
     int32_t hDestDC = 0;
+    // False for a start-up that leaves the favourites unread (the command line's
+    // conversions, which show no menu and save nothing).
+    bool readsFavorites = true;
 
     // ---- start-up and shut-down (app/startup.cpp) ----
     void Form_Load();
@@ -114,6 +117,12 @@ public:
     void lblCopy_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
     void FlipCopy(int16_t& index);
     void cmdPaste_Click();
+    // The message box of a text that is no colour the program reads (input/paste.cpp).
+    void ShowNotAColour();
+    // The paste's reading of `text`: false when it is in no notation the paste takes
+    // (what was written before the refusal stays). The command line's conversions call
+    // it directly; the button adds the message.
+    bool PasteText(std::u16string_view text);
     // The further notations of the current channel values (input/other_forms.cpp):
     // OtherForm(i) is item i's text; opening the sub-menu brings the captions up to date.
     std::u16string OtherForm(int index) const;
@@ -139,7 +148,8 @@ public:
     void ColToPal(int16_t mode);
     void mnuVisPal_Click();
     void Form_Resize();
-    void LoadPalette();               // start-up: the palette, and the field's memory surface
+    void LoadPalette();               // start-up: the palette window, hidden
+    int32_t PaletteFieldDC();         // the device context of the palette's field
     void UnloadPalette();             // shut-down
     void FixedChannelChanged(int k);  // the update cycle's last step for channel k
     void FixRedChannel();             // the reset: red becomes the fixed channel

@@ -5,8 +5,15 @@
 // the clipboard as Unicode text and the real system colours.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "app/frmColor.h"
+#include "favorites/frmDel.h"
 #include "forms/text.h"
+#include "palette/frmPal.h"
 #include "support/program_ptr.h"
 //
 #include <windows.h>
@@ -34,7 +41,34 @@ protected:
         forms::setPlatform(nullptr);
         testing_support::removeFolder(folder);
     }
-    HWND hwnd(const forms::Control& c) const { return plat->window(*f)->hwndOf(&c); }
+    HWND hwnd(const forms::Control& c) const { return plat->window(*c.form())->hwndOf(&c); }
+    // A key pressed and let go as the system delivers it to the window with the focus,
+    // through the program's message loop, with Shift or Ctrl held as asked.
+    void key(WORD vk, bool shift = false, bool ctrl = false) {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        SetKeyboardState(state);
+        HWND to = GetFocus();
+        PostMessageW(to, WM_KEYDOWN, vk, 1);
+        PostMessageW(to, WM_KEYUP, vk, static_cast<LPARAM>(1u | (1u << 30) | (1u << 31)));
+        plat->doEvents();
+        state[VK_SHIFT] = state[VK_CONTROL] = 0;
+        SetKeyboardState(state);
+    }
+    // The control whose window has the keyboard focus, by name.
+    std::string focused(const forms::Form& w) const {
+        HWND h = GetFocus();
+        for (forms::Control* c : w.controls())
+            if (plat->window(w)->hwndOf(c) == h) return c->name();
+        return "none";
+    }
+    void activate(const forms::Form& w, const forms::Control& c) {
+        SetForegroundWindow(plat->window(w)->hwnd());
+        SetFocus(hwnd(c));
+        plat->doEvents();
+    }
     std::u16string shown(const forms::Control& c) const { return win32::windowText(hwnd(c)); }
 
     std::filesystem::path folder;
@@ -172,6 +206,111 @@ TEST_F(Win32ViewTest, ANewDpiPlacesAndSizesEverythingAgain) {
     EXPECT_EQ(f->txtCol[0].text(), u"100");
 }
 
+// The window goes where Windows suggests for the monitor it moved to, with the design's
+// client area at the new DPI, and the model learns its new place.
+TEST_F(Win32ViewTest, ANewDpiTakesThePlaceWindowsSuggests) {
+    win32::FormWin* w = plat->window(*f);
+    HWND main = w->hwnd();
+    RECT before;
+    GetWindowRect(main, &before);
+    RECT suggested{before.left + 120, before.top + 60, before.left + 120 + 600, before.top + 60 + 500};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+    RECT after;
+    GetWindowRect(main, &after);
+    EXPECT_EQ(after.left, suggested.left);
+    EXPECT_EQ(after.top, suggested.top);
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, MulDiv(f->clientWidth, 120, 1440));
+    EXPECT_EQ(client.bottom, MulDiv(f->clientHeight, 120, 1440));
+    EXPECT_EQ(f->left(), w->twips(suggested.left));
+    EXPECT_EQ(f->top(), w->twips(suggested.top));
+}
+
+// The palette is a fixed dialog with the ordinary caption, kept off the task bar by
+// its owner, the main window, and not a tool window (which would leave it out of
+// Alt+Tab). Its icon is checked on the real program (scripts/win-window-check).
+TEST_F(Win32ViewTest, ThePaletteIsAnOwnedFixedDialogNotAToolWindow) {
+    HWND main = plat->window(*f)->hwnd();
+    HWND pal = plat->window(f->pal())->hwnd();
+    const auto ex = static_cast<DWORD>(GetWindowLongPtrW(pal, GWL_EXSTYLE));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(pal, GWL_STYLE));
+    EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    EXPECT_TRUE(ex & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_EQ(GetWindow(pal, GW_OWNER), main);
+    // The confirmation dialog stays a dialog without an icon.
+    HWND del = plat->window(f->del())->hwnd();
+    EXPECT_EQ(GetWindow(del, GW_OWNER), main);
+    EXPECT_FALSE(GetWindowLongPtrW(del, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+}
+
+// Every character of the sample's designed text (" Velmora Ver.1.32" and the credit
+// line) lies whole inside the box's formatting rectangle, with the face this system
+// gives the design's font; a Tab into the box keeps its first line at the top.
+TEST_F(Win32ViewTest, TheSampleShowsEveryDesignedLineWholeAndATabKeepsItsTop) {
+    HWND box = hwnd(f->txtLook);
+    RECT format;
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    const std::u16string text = f->txtLook.text();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') continue;
+        SCOPED_TRACE(i);
+        const LRESULT pos = SendMessageW(box, EM_POSFROMCHAR, i, 0);
+        ASSERT_NE(pos, -1);
+        const int x = static_cast<int16_t>(LOWORD(pos)), y = static_cast<int16_t>(HIWORD(pos));
+        SIZE size;
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(&text[i]), 1, &size);
+        EXPECT_GE(y, format.top);
+        EXPECT_LE(y + tm.tmHeight, format.bottom);
+        EXPECT_LE(x + size.cx, format.right);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    HWND before = GetNextDlgTabItem(main, box, TRUE);
+    ASSERT_NE(before, nullptr);
+    SetFocus(before);
+    for (int tries = 0; tries < 40 && GetFocus() != box; ++tries) {
+        MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        IsDialogMessageW(main, &tab);
+    }
+    ASSERT_EQ(GetFocus(), box);
+    EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// The designed captions of the option buttons and check box show whole: the text
+// fits beside the button's mark.
+TEST_F(Win32ViewTest, OptionCaptionsFitBesideTheirMarks) {
+    std::vector<const forms::OptionButton*> options{&f->optSel[0], &f->optSel[1]};
+    for (const auto* o : options) {
+        SCOPED_TRACE(std::string(o->name()));
+        HWND b = hwnd(*o);
+        RECT r;
+        GetClientRect(b, &r);
+        HDC dc = GetDC(b);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(b, WM_GETFONT, 0, 0)));
+        SIZE size;
+        const std::u16string c = o->caption();
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(c.c_str()), static_cast<int>(c.size()),
+                              &size);
+        SelectObject(dc, old);
+        ReleaseDC(b, dc);
+        // The mark and the gap after it, as the system draws radio buttons.
+        const int mark = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+        EXPECT_LE(mark + size.cx, r.right) << "caption " << size.cx << " px beside a " << mark << " px mark";
+    }
+}
+
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
     plat->clipboardSetText(u"色 #102030");
     EXPECT_TRUE(plat->clipboardHasText());
@@ -240,6 +379,219 @@ TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
     SendMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_FALSE(f->loaded());
     EXPECT_FALSE(IsWindow(main));
+}
+
+// The end of the session, as Windows tells it (the query, then the end): the program
+// closes as from its close box, and a changed favourite is in velmora.ini.
+TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
+    for (const bool openPalette : {false, true}) {
+        SCOPED_TRACE(openPalette);
+        if (!f || !f->loaded()) {
+            f = testing_support::makeProgram();
+            f->load();
+            plat->doEvents();
+        }
+        std::filesystem::remove(folder / "velmora.ini");
+        f->txtCol[0].setText(u"255");
+        f->txtCol[1].setText(u"128");
+        f->mnuFavAdd.userClick();
+        if (openPalette) f->mnuVisPal.userClick();
+        HWND main = plat->window(*f)->hwnd();
+        // The palette hears of it too; it leaves the ending to the main window.
+        if (openPalette) {
+            HWND pal = plat->window(f->pal())->hwnd();
+            EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+            EXPECT_TRUE(f->pal().loaded());
+        }
+        EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_FALSE(f->loaded());
+        EXPECT_FALSE(IsWindow(main));
+        std::ifstream in(folder / "velmora.ini", std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(saved.find("No.1=RGB(255,128,0)"), std::string::npos) << saved;
+        plat->doEvents();
+    }
+}
+
+// Tab, Shift+Tab and Ctrl+Tab go round the main window from every control, the box of
+// several lines and the copy labels included; the step keys work in a channel box; Space
+// on a copy label copies.
+TEST_F(Win32ViewTest, TabGoesRoundTheMainWindowAndNeverStaysInTheSampleText) {
+    activate(*f, f->cmbSys);
+    ASSERT_EQ(focused(*f), "cmbSys");
+    const std::vector<std::string> order = {"cmdPaste",  "lblCopy(0)", "lblCopy(1)", "lblCopy(2)",
+                                            "cmdEnd",    "txtLook",    "optSel(0)",  "optSel(1)",
+                                            "txtCol(0)", "txtCol(1)",  "txtCol(2)",  "cmbSys"};
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < order.size(); ++i) {
+        key(VK_TAB);
+        seen.push_back(focused(*f));
+    }
+    EXPECT_EQ(seen, order);
+    activate(*f, f->txtLook);
+    key(VK_TAB, false, true);
+    EXPECT_EQ(focused(*f), "optSel(0)") << "Ctrl+Tab out of the sample text";
+    key(VK_TAB, true);
+    EXPECT_EQ(focused(*f), "txtLook");
+    key(VK_TAB, true);
+    EXPECT_EQ(focused(*f), "cmdEnd") << "Shift+Tab out of the sample text";
+    EXPECT_EQ(f->txtLook.text().find(u'\t'), std::u16string::npos);
+}
+
+TEST_F(Win32ViewTest, StepKeysInAChannelBoxAndSpaceOnACopyLabel) {
+    activate(*f, f->txtCol[0]);
+    const struct {
+        WORD vk;
+        const char16_t* box;
+    } steps[] = {{VK_UP, u"1"}, {VK_PRIOR, u"17"}, {VK_DOWN, u"16"}, {VK_NEXT, u"0"}};
+    for (const auto& s : steps) {
+        key(s.vk);
+        EXPECT_EQ(f->txtCol[0].text(), s.box);
+        EXPECT_EQ(shown(f->txtCol[0]), s.box);
+    }
+    f->txtCol[1].setText(u"128");
+    activate(*f, f->cmdPaste);
+    key(VK_TAB);
+    key(VK_TAB);
+    ASSERT_EQ(focused(*f), "lblCopy(1)");
+    plat->clipboardClear();
+    key(VK_SPACE);
+    EXPECT_EQ(plat->clipboardText(), u"&H00008000");
+    EXPECT_EQ(f->lblCopy[1].backColor(), 0x00000000);  // let go with the key
+    plat->clipboardClear();
+    key(VK_RETURN);
+    EXPECT_EQ(plat->clipboardText(), u"&H00008000");
+}
+
+// The palette: Tab visits the field, the bar, each option, the sync button and Hide; the
+// arrows choose among the options; Esc hides it.
+TEST_F(Win32ViewTest, ThePalettesTabOrderAndItsOptionGroupByTheArrows) {
+    f->mnuVisPal.userClick();
+    plat->doEvents();
+    frmPal& p = f->pal();
+    activate(p, p.cmdHide);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 7; ++i) {
+        key(VK_TAB);
+        seen.push_back(focused(p));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"picPal", "picBar", "optChk(0)", "optChk(1)", "optChk(2)",
+                                              "chkRefresh", "cmdHide"}));
+    activate(p, p.optChk[0]);
+    key(VK_DOWN);
+    EXPECT_EQ(focused(p), "optChk(1)");
+    EXPECT_TRUE(p.optChk[1].value());
+    EXPECT_EQ(SendMessageW(hwnd(p.optChk[1]), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(hwnd(p.optChk[0]), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(p.lblBar.caption(), u"Green");
+    key(VK_UP);
+    EXPECT_TRUE(p.optChk[0].value());
+    key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowVisible(plat->window(p)->hwnd()));
+}
+
+// A dropped-down system-colour list takes Enter (keeping the entry it shows) and Esc.
+TEST_F(Win32ViewTest, AnOpenListTakesEnterAndEsc) {
+    HWND list = hwnd(f->cmbSys);
+    for (const WORD close : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+        SCOPED_TRACE(close);
+        activate(*f, f->cmbSys);
+        SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+        plat->doEvents();
+        ASSERT_TRUE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+        key(close);
+        EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the list is still down";
+        EXPECT_FALSE(f->cmbSys.listShown());
+    }
+    activate(*f, f->cmbSys);
+    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    plat->doEvents();
+    key(VK_DOWN);
+    key(VK_RETURN);
+    EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(f->cmbSys.listIndex(), 1);
+}
+
+// Menus are brought up to date as they open: the further copy forms show the current
+// colour's texts, and the eyedropper item is enabled only where a pick can be made.
+TEST_F(Win32ViewTest, MenusAreRefreshedAsTheyOpen) {
+    HWND main = plat->window(*f)->hwnd();
+    HMENU bar = GetMenu(main);
+    const auto open = [&](HMENU m, int pos) {
+        SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m), pos);
+        return m;
+    };
+    const auto captions = [&] {
+        std::vector<std::u16string> out;
+        for (const auto& item : f->mnuEditOtherList) out.push_back(item.caption());
+        return out;
+    };
+    f->mnuEditOther.userOpen();
+    const std::vector<std::u16string> black = captions();
+    f->txtCol[0].setText(u"255");
+    f->txtCol[1].setText(u"128");
+    HMENU edit = open(GetSubMenu(bar, 0), 0);
+    HMENU other = GetSubMenu(edit, 3);  // その他の形式でコピー
+    ASSERT_NE(other, nullptr);
+    std::vector<std::u16string> shownCaptions;
+    for (int i = 0; i < GetMenuItemCount(other); ++i) {
+        wchar_t caption[128] = {};
+        GetMenuStringW(other, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
+        shownCaptions.emplace_back(reinterpret_cast<const char16_t*>(caption));
+    }
+    f->mnuEditOther.userOpen();  // what the texts of 255,128,0 are
+    const std::vector<std::u16string> current = captions();
+    EXPECT_EQ(shownCaptions, current);
+    for (size_t i = 0; i < current.size() && i < black.size(); ++i)
+        EXPECT_NE(current[i], black[i]) << forms::toUtf8(current[i]);
+    HMENU vis = open(GetSubMenu(bar, 1), 1);
+    const bool grayed = (GetMenuState(vis, 1, MF_BYPOSITION) & MF_GRAYED) != 0;  // スポイト
+    EXPECT_EQ(grayed, !plat->screenPickUnavailable().empty());
+}
+
+// Every press of every button counts, the second of a double-click too: a copy label
+// looks ordinary again after a double-click of any button, a bar takes the second press,
+// and a channel box notes its value at the right button's second press.
+TEST_F(Win32ViewTest, ADoubleClickOfAnyButtonIsTwoPressesAndTwoReleases) {
+    const struct {
+        UINT down, dbl, up;
+        WPARAM held;
+    } buttons[] = {{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON},
+                   {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, MK_RBUTTON},
+                   {WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, MK_MBUTTON}};
+    const int x1 = plat->window(*f)->px(40 * 15), x2 = plat->window(*f)->px(90 * 15);
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.down);
+        HWND label = hwnd(f->lblCopy[0]);
+        int copies = 0;
+        const auto copyDown = f->lblCopy[0].onMouseDown;
+        f->lblCopy[0].onMouseDown = [&](int16_t bt, int16_t s, float x, float y) {
+            ++copies;
+            copyDown(bt, s, x, y);
+        };
+        SendMessageW(label, b.down, b.held, MAKELPARAM(5, 5));
+        SendMessageW(label, b.up, 0, MAKELPARAM(5, 5));
+        SendMessageW(label, b.dbl, b.held, MAKELPARAM(5, 5));
+        EXPECT_EQ(f->lblCopy[0].backColor(), 0x00FFFFC0);  // pressed while held
+        SendMessageW(label, b.up, 0, MAKELPARAM(5, 5));
+        EXPECT_EQ(copies, 2);
+        EXPECT_EQ(f->lblCopy[0].backColor(), 0x00000000);
+        EXPECT_EQ(f->lblCopy[0].foreColor(), 0x00FFFFC0);
+        f->lblCopy[0].onMouseDown = copyDown;
+
+        HWND bar = hwnd(f->lblCol[1]);
+        SendMessageW(bar, b.down, b.held, MAKELPARAM(x1, 5));
+        SendMessageW(bar, b.up, 0, MAKELPARAM(x1, 5));
+        SendMessageW(bar, b.dbl, b.held, MAKELPARAM(x2, 5));
+        SendMessageW(bar, b.up, 0, MAKELPARAM(x2, 5));
+        EXPECT_EQ(f->txtCol[1].text(), u"90");
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    f->txtCol[2].setText(u"42");
+    f->OldCol = -1;
+    SendMessageW(hwnd(f->txtCol[2]), WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(f->OldCol, 42);
 }
 
 }  // namespace
