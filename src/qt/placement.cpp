@@ -59,9 +59,9 @@ bool writeAll(int fd, const char* p, size_t n) {
 
 bool readAll(int fd, char* p, size_t n, std::chrono::steady_clock::time_point deadline) {
     while (n > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) return false;
         pollfd pf{fd, POLLIN, 0};
         if (::poll(&pf, 1, static_cast<int>(left)) <= 0) return false;
@@ -156,7 +156,8 @@ std::optional<QMargins> frameExtents(QWidget* w) {
         &std::free);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16) return std::nullopt;
     const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                    static_cast<int>(v[3]));
 }
 #endif
 
@@ -228,8 +229,8 @@ void askCompositorToActivate(const QWidget* top) {
 WindowKeeper::WindowKeeper(QtPlatform& platform)
     : QObject(&platform), platform_(platform), swaySocket_(swaySocket()) {
 #ifdef VELMORA_HAVE_XCB
-    framesByExtents_ = swaySocket_.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb") &&
-                       waylandSession();
+    framesByExtents_ =
+        swaySocket_.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb") && waylandSession();
 #endif
     qApp->installEventFilter(this);
 #ifdef VELMORA_HAVE_XCB
@@ -295,7 +296,8 @@ void WindowKeeper::placePending() {
         QWidget* owner = p.window->parentWidget() ? p.window->parentWidget()->window() : nullptr;
         if (qobject_cast<QDialog*>(p.window) && !dynamic_cast<FormWindow*>(p.window.data()) && owner) {
             if (const auto o = findInSwayTree(*tree, static_cast<unsigned long>(owner->winId()))) {
-                const QPoint outer = o->outer.center() - QPoint(place->outer.width() / 2, place->outer.height() / 2);
+                const QPoint outer =
+                    o->outer.center() - QPoint(place->outer.width() / 2, place->outer.height() / 2);
                 wanted = outer + (place->client.topLeft() - place->outer.topLeft());
             }
         }
@@ -315,7 +317,8 @@ void WindowKeeper::placePending() {
         platform_.noteFrame(frame.x(), frame.y());
         if (auto* fw = dynamic_cast<FormWindow*>(p.window.data()); fw && fw->form()) {
             const QRect outer = place->outer.translated(p.client - place->client.topLeft());
-            fw->form()->viewPlaced({twips(outer.x()), twips(outer.y()), twips(outer.width()), twips(outer.height())});
+            fw->form()->viewPlaced(
+                {twips(outer.x()), twips(outer.y()), twips(outer.width()), twips(outer.height())});
         }
     }
     pending_ = std::move(left);

@@ -30,8 +30,8 @@ public slots:
         const QString path = kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') +
                              options.value(QStringLiteral("handle_token")).toString();
         QTimer::singleShot(100, this, [this, path] {
-            QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                             QStringLiteral("Response"));
+            QDBusMessage signal = QDBusMessage::createSignal(
+                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
             QDBusArgument colour;
             colour.beginStructure();
             colour << r_ << g_ << b_;
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     if (argc < 4) return 2;
     Screenshot shot(std::atof(argv[1]), std::atof(argv[2]), std::atof(argv[3]));
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerObject(kPath, &shot, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
+    if (!bus.registerObject(kPath, &shot,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
         !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")))
         return 1;
     std::puts("ready");
