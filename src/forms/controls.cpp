@@ -112,7 +112,7 @@ void TextBox::setSelLength(int len) {
     notify(Prop::Caret);
 }
 
-bool TextBox::userKeyDown(int16_t keyCode, int16_t shift) {
+bool Control::userKeyDown(int16_t keyCode, int16_t shift) {
     if (!takesInput(form_) || !enabled_ || !onKeyDown) return false;
     int16_t code = keyCode;
     deliver([&] { onKeyDown(code, shift); });
@@ -227,6 +227,8 @@ void PictureBox::drawBox(double x1, double y1, double x2, double y2, bool solid)
 }
 
 void PictureBox::setPointer(Pointer p) { assignProp(pointer_, p, Prop::Pointer); }
+
+void PictureBox::setMarker(Point p) { assignProp(marker_, p, Prop::Marker); }
 
 // ---- ComboBox ----
 

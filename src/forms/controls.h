@@ -42,6 +42,7 @@ enum class Prop {
     Font,
     Image,
     Pointer,
+    Marker,
     ListIndex,
     Items,
     Value,
@@ -156,6 +157,12 @@ public:
 
     MouseHandler onMouseDown, onMouseMove, onMouseUp;
     std::function<void()> onClick;
+    // A key pressed while the control has the focus, before anything else sees it (Tab
+    // excepted, which only moves the focus): by its key code (the Windows virtual-key
+    // codes: 13 Enter, 32 Space, 33 Page Up, 34 Page Down, 35 End, 36 Home, 37 Left,
+    // 38 Up, 39 Right, 40 Down) and the shift state. The handler sets the code to 0 when
+    // it has used the key; the key then does nothing more.
+    std::function<void(int16_t& keyCode, int16_t shift)> onKeyDown;
 
     // What assistive technology (a screen reader) says of the control: a name, a longer
     // description, and, when set, its current value, read again whenever the control
@@ -168,6 +175,8 @@ public:
     void userMouseMove(int16_t button, int16_t shift, float x, float y);
     void userMouseUp(int16_t button, int16_t shift, float x, float y);
     virtual void userClick();
+    // The key's KeyDown: true when the handler used it.
+    bool userKeyDown(int16_t keyCode, int16_t shift);
 
 protected:
     // Called when the control's rectangle is set (at creation and by setRect).
@@ -241,10 +250,6 @@ public:
     std::function<void()> onChange;
     // The character typed, before it reaches the box; the handler may set it to 0.
     std::function<void(int16_t& keyAscii)> onKeyPress;
-    // A key that types no character (an arrow, Page Up...), by its key code (38 Up, 40
-    // Down, 33 Page Up, 34 Page Down); the handler sets the code to 0 when it has used
-    // the key, and the box then does nothing more with it.
-    std::function<void(int16_t& keyCode, int16_t shift)> onKeyDown;
 
     // The user typed one character (a printable one, Backspace 8, or a control code
     // such as 22 for Ctrl+V): KeyPress first, then the character edits the text at the
@@ -254,8 +259,6 @@ public:
     // through the view, Delete, a paste from the box's own menu, drag and drop). A text
     // the acceptance rule refuses, or over maxLength, is dropped with a beep and false.
     bool userEdit(std::u16string t, int caret);
-    // The user pressed a key that types no character. True when KeyDown used it.
-    bool userKeyDown(int16_t keyCode, int16_t shift);
 
 private:
     void assign(std::u16string t);  // the guarded write without the acceptance rule
@@ -302,6 +305,15 @@ public:
     Pointer pointer() const { return pointer_; }
     void setPointer(Pointer p);
 
+    // A point the view marks over the image while the box has the focus (where the
+    // keyboard stands, in pixels), no part of the image itself; x < 0 for none.
+    struct Point {
+        int x = -1, y = -1;
+        bool operator==(const Point&) const = default;
+    };
+    Point marker() const { return marker_; }
+    void setMarker(Point p);
+
 private:
     void rectChanged() override;
     void resizeImage();
@@ -309,6 +321,7 @@ private:
     int32_t hdc_ = 0;
     Colour fillColor_ = 0;
     Pointer pointer_ = Pointer::Default;
+    Point marker_;
 };
 
 class ComboBox : public Control {

@@ -344,11 +344,68 @@ private:
             update();
         } else if (what == forms::Prop::Pointer) {
             applyPointer();
+        } else if (what == forms::Prop::Marker) {
+            update();
         }
     }
     void applyOwnAll() override {
         dirty_ = true;
         applyPointer();
+    }
+
+    // Keys while the box has the focus go to its KeyDown first.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!cues_) {
+            cues_ = true;
+            update();
+        }
+        const int16_t code = keyCode(e->key());
+        if (control_ && code != 0 && pic_.userKeyDown(code, shiftCode(e->modifiers()))) {
+            e->accept();
+            return;
+        }
+        MouseTarget::keyPressEvent(e);
+    }
+    static int16_t keyCode(int key) {
+        switch (key) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                return 13;
+            case Qt::Key_Space:
+                return 32;
+            case Qt::Key_PageUp:
+                return 33;
+            case Qt::Key_PageDown:
+                return 34;
+            case Qt::Key_End:
+                return 35;
+            case Qt::Key_Home:
+                return 36;
+            case Qt::Key_Left:
+                return 37;
+            case Qt::Key_Up:
+                return 38;
+            case Qt::Key_Right:
+                return 39;
+            case Qt::Key_Down:
+                return 40;
+            default:
+                return 0;
+        }
+    }
+    // The focus mark and the keyboard's point show while the box has the focus and the
+    // keyboard is in use (the focus came by Tab, or a key was pressed here), as the
+    // desktop shows focus marks: a click or the window's opening shows none.
+    void focusInEvent(QFocusEvent* e) override {
+        MouseTarget::focusInEvent(e);
+        cues_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                e->reason() == Qt::ShortcutFocusReason;
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        MouseTarget::focusOutEvent(e);
+        cues_ = false;
+        update();
     }
     void applyColours() override {}  // the image holds the colours
 
@@ -394,13 +451,31 @@ private:
             p.setPen(palette().color(QPalette::Dark));
             p.drawRect(rect().adjusted(0, 0, -1, -1));
         }
+        if (hasFocus() && cues_) paintFocus(p);
         dirtyRegion_ = false;
+    }
+
+    // A dotted frame inside the edge, black and white in turn so that it shows on any
+    // colour, and the keyboard's point as a small square of the same two colours
+    // around its pixel (the pixel itself left visible).
+    void paintFocus(QPainter& p) {
+        const auto twoTone = [&p](const QRect& r) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 1, Qt::SolidLine));
+            p.drawRect(r);
+            p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p.drawRect(r);
+        };
+        twoTone(rect().adjusted(0, 0, -1, -1));
+        const forms::PictureBox::Point m = pic_.marker();
+        if (m.x >= 0 && m.y >= 0) twoTone(QRect(m.x - 2, m.y - 2, 4, 4));
     }
 
     forms::PictureBox& pic_;
     QImage image_;
     bool dirty_ = true;
     bool dirtyRegion_ = true;
+    bool cues_ = false;  // the focus mark is shown
 };
 
 // ---- Drop-down list ----
