@@ -23,13 +23,9 @@ void frmColor::ColToPal(int16_t mode) {
     pal.DrawHex();
 }
 
-void frmColor::LoadPalette() {
-    Pal->load();
-    // The memory surface the field is drawn into, compatible with the field.
-    hBMP = forms::CreateCompatibleBitmap(Pal->picPal.hDC(), 127, 127);
-    hDestDC = forms::CreateCompatibleDC(Pal->picPal.hDC());
-    forms::SelectObject(hDestDC, hBMP);
-}
+void frmColor::LoadPalette() { Pal->load(); }
+
+int32_t frmColor::PaletteFieldDC() { return Pal->picPal.hDC(); }
 
 void frmColor::UnloadPalette() { Pal->unload(); }
 

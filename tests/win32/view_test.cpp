@@ -216,6 +216,69 @@ TEST_F(Win32ViewTest, ThePaletteIsAnOwnedFixedDialogNotAToolWindow) {
     EXPECT_FALSE(GetWindowLongPtrW(del, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 }
 
+// Every character of the sample's designed text (" Velmora Ver.1.32" and the credit
+// line) lies whole inside the box's formatting rectangle, with the face this system
+// gives the design's font; a Tab into the box keeps its first line at the top.
+TEST_F(Win32ViewTest, TheSampleShowsEveryDesignedLineWholeAndATabKeepsItsTop) {
+    HWND box = hwnd(f->txtLook);
+    RECT format;
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    const std::u16string text = f->txtLook.text();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') continue;
+        SCOPED_TRACE(i);
+        const LRESULT pos = SendMessageW(box, EM_POSFROMCHAR, i, 0);
+        ASSERT_NE(pos, -1);
+        const int x = static_cast<int16_t>(LOWORD(pos)), y = static_cast<int16_t>(HIWORD(pos));
+        SIZE size;
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(&text[i]), 1, &size);
+        EXPECT_GE(y, format.top);
+        EXPECT_LE(y + tm.tmHeight, format.bottom);
+        EXPECT_LE(x + size.cx, format.right);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    HWND before = GetNextDlgTabItem(main, box, TRUE);
+    ASSERT_NE(before, nullptr);
+    SetFocus(before);
+    for (int tries = 0; tries < 40 && GetFocus() != box; ++tries) {
+        MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        IsDialogMessageW(main, &tab);
+    }
+    ASSERT_EQ(GetFocus(), box);
+    EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// The designed captions of the option buttons and check box show whole: the text
+// fits beside the button's mark.
+TEST_F(Win32ViewTest, OptionCaptionsFitBesideTheirMarks) {
+    std::vector<const forms::OptionButton*> options{&f->optSel[0], &f->optSel[1]};
+    for (const auto* o : options) {
+        SCOPED_TRACE(std::string(o->name()));
+        HWND b = hwnd(*o);
+        RECT r;
+        GetClientRect(b, &r);
+        HDC dc = GetDC(b);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(b, WM_GETFONT, 0, 0)));
+        SIZE size;
+        const std::u16string c = o->caption();
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(c.c_str()), static_cast<int>(c.size()),
+                              &size);
+        SelectObject(dc, old);
+        ReleaseDC(b, dc);
+        // The mark and the gap after it, as the system draws radio buttons.
+        const int mark = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+        EXPECT_LE(mark + size.cx, r.right) << "caption " << size.cx << " px beside a " << mark << " px mark";
+    }
+}
+
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
     plat->clipboardSetText(u"色 #102030");
     EXPECT_TRUE(plat->clipboardHasText());
