@@ -77,22 +77,13 @@ SessionEnd::SessionEnd(frmColor& main) : main_(main) {
         for (int s : kSignals) sigaction(s, &sa, nullptr);
     }
 
-    // The session manager asks for the data first and may still cancel the log-out: the
-    // favourites are saved then, and the window stays. Its final request quits the
-    // event loop; whatever quits it, the main window's shut-down runs before it ends.
+    // The session manager asks for the data first; the session's end is a close of the
+    // main window for that reason, favourites save included, and the program then ends.
+    // Its final request quits the event loop; whatever quits it, the main window's
+    // shut-down runs before it ends.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-            try {
-                if (main_.loaded()) main_.SaveFavorites();
-            } catch (const std::exception&) {
-            }
-        });
-        connect(gui, &QCoreApplication::aboutToQuit, this, [this] {
-            try {
-                if (main_.loaded()) main_.unload();
-            } catch (const std::exception&) {
-            }
-        });
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
+        connect(gui, &QCoreApplication::aboutToQuit, this, [this] { main_.userEndSession(); });
     }
 }
 
@@ -119,10 +110,7 @@ void SessionEnd::signalArrived() {
 }
 
 void SessionEnd::endSession() {
-    try {
-        if (main_.loaded()) main_.unload();
-    } catch (const std::exception&) {
-    }
+    main_.userEndSession();
     QCoreApplication::exit(0);
 }
 

@@ -5,6 +5,9 @@
 // the clipboard as Unicode text and the real system colours.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/frmColor.h"
 #include "favorites/frmDel.h"
 #include "forms/text.h"
@@ -347,6 +350,69 @@ TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
     SendMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_FALSE(f->loaded());
     EXPECT_FALSE(IsWindow(main));
+}
+
+// The end of the session, as Windows tells it (the query, then the end): the program
+// closes as from its close box, and a changed favourite is in velmora.ini.
+TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
+    for (const bool openPalette : {false, true}) {
+        SCOPED_TRACE(openPalette);
+        if (!f || !f->loaded()) {
+            f = testing_support::makeProgram();
+            f->load();
+            plat->doEvents();
+        }
+        std::filesystem::remove(folder / "velmora.ini");
+        f->txtCol[0].setText(u"255");
+        f->txtCol[1].setText(u"128");
+        f->mnuFavAdd.userClick();
+        if (openPalette) f->mnuVisPal.userClick();
+        HWND main = plat->window(*f)->hwnd();
+        // The palette hears of it too; it leaves the ending to the main window.
+        if (openPalette) {
+            HWND pal = plat->window(f->pal())->hwnd();
+            EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+            EXPECT_TRUE(f->pal().loaded());
+        }
+        EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_FALSE(f->loaded());
+        EXPECT_FALSE(IsWindow(main));
+        std::ifstream in(folder / "velmora.ini", std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(saved.find("No.1=RGB(255,128,0)"), std::string::npos) << saved;
+        plat->doEvents();
+    }
+}
+
+// The palette's field and bar take their keys through the window's own key routing:
+// the field's point moves and Enter picks it; the bar's End sets the fixed value.
+TEST_F(Win32ViewTest, ThePalettesFieldAndBarAnswerKeys) {
+    f->mnuVisPal.userClick();
+    plat->doEvents();
+    win32::FormWin* pw = plat->window(f->pal());
+    ASSERT_NE(pw, nullptr);
+    const auto key = [&](HWND to, WPARAM vk) {
+        PostMessageW(to, WM_KEYDOWN, vk, 1);
+        PostMessageW(to, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
+        plat->doEvents();
+    };
+    HWND field = pw->hwndOf(&f->pal().picPal);
+    f->pal().picPal.setFocus();
+    plat->doEvents();
+    key(field, VK_RIGHT);
+    key(field, VK_DOWN);
+    EXPECT_EQ(f->pal().picPal.marker(), (forms::PictureBox::Point{64, 64}));
+    EXPECT_TRUE(f->pal().keyboardInUse);
+    key(field, VK_RETURN);
+    EXPECT_EQ(f->txtCol[1].text(), u"128");
+    EXPECT_EQ(f->txtCol[2].text(), u"128");
+    HWND bar = pw->hwndOf(&f->pal().picBar);
+    f->pal().picBar.setFocus();
+    plat->doEvents();
+    key(bar, VK_END);
+    EXPECT_EQ(f->txtCol[0].text(), u"255");
+    EXPECT_EQ(f->pal().Kosa, 255);
 }
 
 }  // namespace
