@@ -1,6 +1,6 @@
-// The sample text's two texts: the one the window starts with and the one the reset
-// command writes (no point after "Ver" and no final line break, as the program has
-// always had them).
+// The program's own texts: its title, its one message, and the sample text's two texts, the one the
+// window starts with and the one the reset command writes (no point after "Ver" and no
+// final line break, as the program has always had them).
 #pragma once
 
 #include <string>
@@ -8,6 +8,10 @@
 
 // The program's title: the main window's caption and its message boxes' caption.
 inline constexpr char16_t kAppTitle[] = u"Velmora";
+
+// What the program says of a text it cannot read as a colour: the paste's message box,
+// a favourite that no longer fits the channel boxes, the command line's refusals.
+inline constexpr char16_t kNotAColourText[] = u"対応している形式ではありません。";
 
 inline constexpr std::u16string_view kCreditLine = u" (C) the Velmora developers";
 

@@ -20,6 +20,17 @@ namespace {
 using favlist::kMaxFavorites;
 constexpr std::u16string_view kSection = u"Favorites";
 
+// The favourites of the settings file at `path` into `out` (none unless it was read),
+// and how reading it went.
+forms::profile::FileState ReadFavoritesFile(const std::string& path, std::vector<std::u16string>& out) {
+    favlist::Gather gather;
+    const forms::profile::FileState state = ini::VisitSection(
+        path, kSection, [&](std::string_view name, std::string_view value) { gather.add(name, value); });
+    out = gather.take();
+    if (state != forms::profile::FileState::Read) out.clear();
+    return state;
+}
+
 }  // namespace
 
 void frmColor::LoadDialog() { Del->load(); }
@@ -27,15 +38,11 @@ void frmColor::LoadDialog() { Del->load(); }
 void frmColor::UnloadDialog() { Del->unload(); }
 
 void frmColor::LoadFavorites() {
-    const ini::SectionValues file = ini::ReadSection(ini::IniPathBytes(), kSection, favlist::NumberedKey);
-    favFile = file.state;
-    favRead = favlist::FavoritesIn(file);
+    favFile = ReadFavoritesFile(ini::IniPathBytes(), favRead);
     for (const std::u16string& v : favRead) {
         ++Kaz;
-        mnuFavSelList.load(Kaz);
-        mnuFavDelList.load(Kaz);
-        mnuFavSelList[Kaz].setCaption(v);
-        mnuFavDelList[Kaz].setCaption(v);
+        mnuFavSelList.load(Kaz, v);
+        mnuFavDelList.load(Kaz, v);
     }
     if (Kaz > 0) {
         mnuFavSelList[0].setVisible(false);
@@ -66,16 +73,22 @@ void frmColor::SaveFavorites() {
         // One save at a time among copies of the program; under the lock the file is read
         // again, so that what another copy added since this one read it is kept.
         forms::profile::SaveLock lock(path);
-        const ini::SectionValues now = ini::ReadSection(path, kSection, favlist::NumberedKey);
+        std::vector<std::u16string> now;
+        const forms::profile::FileState nowState = ReadFavoritesFile(path, now);
         std::optional<std::vector<std::u16string>> list =
-            favlist::ToSave(favFile, favRead, own, now.state, favlist::FavoritesIn(now));
+            favlist::ToSave(favFile, favRead, std::move(own), nowState, now);
         if (!list) {
             tell();
             return;
         }
-        ini::ReplaceIni(path, kSection, favlist::Entries(*list));
+        // The texts move into the entries written and back into the list of what the
+        // file now holds.
+        std::vector<std::pair<std::u16string, std::u16string>> entries = favlist::Entries(std::move(*list));
+        ini::ReplaceIni(path, kSection, entries);
         favFile = forms::profile::FileState::Read;
-        favRead = std::move(*list);
+        favRead.clear();
+        favRead.reserve(entries.size());
+        for (auto& e : entries) favRead.push_back(std::move(e.second));
     } catch (const std::exception&) {
         tell();
     }
@@ -112,8 +125,7 @@ void frmColor::mnuFavSelList_Click(int16_t index) {
         fits = false;
     }
     if (!fits) {
-        forms::platform().messageBox(u"対応している形式ではありません。", forms::platform().appTitle(),
-                                     forms::Platform::Icon::Exclamation);
+        ShowNotAColour();
         return;
     }
     SplitRgb(caption, true);
