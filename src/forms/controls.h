@@ -552,7 +552,8 @@ public:
     void showModal();  // blocks until the form is hidden or unloaded; other forms are disabled meanwhile
     void hide();
     // The program's unload: QueryUnload(cancel, kByProgram), then the window goes.
-    // False when a handler cancelled.
+    // False when a handler cancelled, and for an unload asked for while QueryUnload
+    // runs (the close under way decides).
     bool unload();
 
     // Control registry, in creation (tab) order.
@@ -632,6 +633,7 @@ private:
     void releaseHeldLabel(int16_t shift);
     std::vector<Control*> controls_;
     Control* focused_ = nullptr;
+    bool closing_ = false;          // QueryUnload is running
     Control* heldLabel_ = nullptr;  // a label pressed by a key that is still down
     int16_t heldKey_ = 0;
 };

@@ -50,7 +50,10 @@ void MenuArray::make(int i, std::u16string* caption) {
     if (i >= size()) items_.resize(static_cast<size_t>(i) + 1);
     auto item = std::make_unique<MenuItem>();
     const MenuItem& first = *items_[0];
-    item->caption_ = caption ? std::move(*caption) : first.caption_;
+    if (caption)
+        item->caption_ = std::move(*caption);  // (a conditional expression would copy it)
+    else
+        item->caption_ = first.caption_;
     item->checked_ = first.checked_;
     item->visible_ = first.visible_;
     item->enabled_ = first.enabled_;
