@@ -94,8 +94,13 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--view", action="append", default=[], help="KIND=PROGRAM, KIND qt or win32")
     ap.add_argument("--only", help="run only the scenarios whose name matches this regular expression")
+    ap.add_argument("--shards", action="append", default=[],
+                    help="KIND=N: run KIND's scenarios as N programs side by side, each on a display of its own "
+                         "(default win32=2, as wine is the slower)")
     args = ap.parse_args()
     views = [v.split("=", 1) for v in args.view]
+    shards = {"win32": 2}
+    shards.update({k: int(n) for k, n in (s.split("=", 1) for s in args.shards)})
     chosen = [s for s in scenarios.SCENARIOS if not args.only or re.search(args.only, s.name)]
     names = [s.name for s in scenarios.SCENARIOS]
     if len(set(names)) != len(names):
@@ -104,7 +109,14 @@ def main():
     stale = [(k, n) for k, table in known_failures.KNOWN.items() for n in table if n not in names]
     results, lock = [], threading.Lock()
     start = time.time()
-    threads = [threading.Thread(target=run_view, args=(k, p, chosen, results, lock)) for k, p in views]
+    threads = []
+    for k, p in views:
+        n = max(1, min(shards.get(k, 1), len(chosen)))
+        # Contiguous parts, so that scenarios that build on the one before stay together.
+        size = -(-len(chosen) // n)
+        for i in range(n):
+            part = chosen[i * size:(i + 1) * size]
+            threads.append(threading.Thread(target=run_view, args=(k, p, part, results, lock)))
     for t in threads:
         t.start()
     for t in threads:

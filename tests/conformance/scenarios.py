@@ -6,7 +6,7 @@ So a scenario that relies only on what it sets itself shares the program; one th
 needs the start-up state starts afresh. `leaves_state` marks a scenario after which
 the next one must start afresh (a window left open, a setting changed)."""
 
-from steps import (Activate, BesideMain, BoxText, Click, ClickTwice, Clipboard, CloseBox, Colours, Copies,
+from steps import (Activate, BesideMain, BoxText, Click, ClickTwice, Clipboard, CloseBox, Colours, Command, Copies,
                    DifferentImage, Fill, Ended, EndSession, Focus, FocusFrom, Key, MenuImage, Minimise, MoveTo, Pixel,
                    Press, Relaunch, Release, Remember, Restore, Running, SameImage, SetClipboard, Settings, Shown,
                    Swatch, Type, Unmoved)
@@ -71,6 +71,19 @@ scenario(
     Key("Down"),
     Pixel("frmColor.picLook", BLACK, negate=True),
     Copies(None, "&H80000000", None),
+    fresh=True, leaves_state=True)
+
+scenario(
+    "start-up: the sample box shows both lines of its text",
+    Colours("frmColor.txtLook", PALE_CYAN, part=(0, 0.5)),
+    Colours("frmColor.txtLook", PALE_CYAN, part=(0.5, 1)),
+    fresh=True)
+
+scenario(
+    "sample text: typed text replaces it and copies back",
+    Click("frmColor.txtLook"), Key("ctrl+Home", "ctrl+shift+End"), Type("abc 123"),
+    Key("ctrl+Home", "ctrl+shift+End", "ctrl+Insert"),
+    Clipboard("abc 123"),
     fresh=True, leaves_state=True)
 
 # ---- Tab orders ----
@@ -416,6 +429,18 @@ scenario(
     Relaunch(), Swatch(BLACK), Key("alt+a", "s", "Home", "Return"), Swatch((5, 6, 7)),
     fresh=True)
 
+scenario(
+    "favourites: read from the file in order, a key not in the RGB form passed over, saved renumbered",
+    Key("alt+a", "s", "Home", "Down", "Return"), Swatch((0, 0, 255)),
+    Key("alt+a", "a"), Key("alt+q"), Ended(0),
+    Settings(["[Favorites]", "No.1=RGB(255,0,0)", "No.2=rgb(0,0,255)", "No.3=RGB(0,0,255)"]),
+    settings="[Favorites]\nNo.1=RGB(255,0,0)\nNo.2=hello\nNo.3=rgb(0,0,255)\n")
+scenario(
+    "favourites: the deletion dialog's close box cancels",
+    *open_dialog, CloseBox("frmDel"), Shown("frmDel", False), Running(),
+    Key("alt+q"), Ended(0), Settings(["[Favorites]", "No.1=RGB(10,20,30)"]),
+    settings=ONE_FAVOURITE)
+
 # ---- quitting and the session end ----
 
 scenario("quit: the close box ends the program, no settings file",
@@ -444,6 +469,17 @@ scenario(
     "eyedropper: Esc cancels it",
     Key("alt+v", "e"), MoveTo(bar(1), dx=200), Key("Escape"), Click(bar(1), dx=200), Swatch((0, 200, 0)),
     given=colour(0, 0, 0))
+scenario(
+    "eyedropper: a right click cancels it",
+    Key("alt+v", "e"), MoveTo(bar(2), dx=200), Click(bar(2), 3, dx=200), Swatch((0, 0, 0)),
+    Click(bar(2), dx=150), Swatch((0, 0, 150)),
+    given=colour(0, 0, 0))
+scenario(
+    "command line: --convert prints the three copy texts and opens no window",
+    Command(["--convert", "#FF8000"], 0, "RGB(255,128,0)\t&H000080FF\t#FF8000\n"))
+scenario(
+    "command line: --convert of a text no notation takes ends with status 1",
+    Command(["--convert", "vbOrange"], 1, ""))
 OTHER = ["rgb(255 128 0)", "rgb(255, 128, 0)", "hsl(30.1 100% 50%)", "#ff8000", "0xFF8000",
          "Color.FromArgb(255, 128, 0)", "255, 128, 0"]
 scenario(

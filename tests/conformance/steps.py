@@ -346,14 +346,17 @@ class Shown:
         self.form, self.shown, self.caption = form, shown, caption
 
     def run(self, ctx):
+        history = []
+
         def check():
             ws = [w for w in ctx.view.windows() if w.form == self.form and w.state == "normal"]
             if self.caption is not None:
                 ws = [w for w in ws if w.caption == self.caption]
             if bool(ws) == self.shown:
-                if ws and ws[0].outer != getattr(self, "last", None):
-                    self.last = ws[0].outer  # shown, but wait until it stands still
-                    return "moving"
+                now = sorted((w.id, w.outer) for w in ws)
+                if ws and (not history or history[-1] != now):
+                    history.append(now)  # shown, but wait until it stands still
+                    return f"{self.form} still moving: {history[-3:]}"
                 return None
             seen = ", ".join(repr(w) for w in ctx.view.windows()) or "no window"
             what = f"{self.form}" + (f" '{self.caption}'" if self.caption else "")
@@ -492,12 +495,15 @@ class Colours:
     """Whether a control shows a colour (within a few units, as smoothed text does) on
     at least a few of its pixels: the letters of a text, a mark."""
 
-    def __init__(self, control, rgb, present=True, near=20, least=8):
+    def __init__(self, control, rgb, present=True, near=20, least=8, part=None):
         self.control, self.rgb, self.present, self.near, self.least = control, tuple(rgb), present, near, least
+        self.part = part  # (top, bottom) as fractions of the control's height, for one line of a text
 
     def run(self, ctx):
         form, _ = design.split(self.control)
         x, y, cw, ch = (round(v) for v in design.rect(self.control))
+        if self.part:
+            y, ch = y + round(ch * self.part[0]), round(ch * (self.part[1] - self.part[0]))
         w = ctx.window(form)
 
         def check():
@@ -558,6 +564,23 @@ class SameImage:
 
 def DifferentImage(a, b):
     return SameImage(a, b, same=False)
+
+
+class Command:
+    """The program run from a command line with `args`: its exit status and what it
+    printed, and no window shown meanwhile."""
+
+    def __init__(self, args, status, output):
+        self.args, self.status, self.output = args, status, output
+
+    def run(self, ctx):
+        status, out = ctx.view.command_line(self.args)
+        if status != self.status or out != self.output:
+            raise Failed(f"{' '.join(self.args)} ended with status {status} and printed {out!r}, expected "
+                         f"{self.status} and {self.output!r}")
+
+    def __repr__(self):
+        return f"Command({' '.join(self.args)})"
 
 
 class Ended:

@@ -64,6 +64,12 @@ class View:
         velmora.ini (text, or None for no file); returns once its main window shows."""
         raise NotImplementedError
 
+    def command_line(self, args):
+        """Runs the program from a command line with `args` in a folder of its own,
+        waits for it to end and returns (exit status, standard output as text with its
+        line ends as \\n); a window it shows meanwhile is a failure of its own."""
+        raise NotImplementedError
+
     def kill(self):
         """Ends the program if it runs, without asking it."""
         raise NotImplementedError

@@ -104,6 +104,17 @@ class X11View(View):
             time.sleep(0.05)
         time.sleep(self.settle * 3)
 
+    def command_line(self, args):
+        folder = os.path.join(self.work, f"cli{self.launches}")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(self.program, os.path.join(folder, self.executable_name()))
+        before = {w.id for w in self.windows()}
+        r = subprocess.run(self.command() + list(args), cwd=folder, env=self.env, capture_output=True, timeout=60)
+        out = r.stdout.decode(self.encoding, errors="replace").replace("\r\n", "\n")
+        if any(w.id not in before for w in self.windows()):
+            out += " (and it showed a window)"
+        return r.returncode, out
+
     def kill(self):
         if self.clip and self.clip.poll() is None:
             self.clip.kill()
@@ -269,8 +280,11 @@ class X11View(View):
         self.clip.stdin.close()
         for _ in range(40):
             if self.clipboard() == text:
-                return
+                break
             time.sleep(0.05)
+        # The view may take a moment to learn of the new owner (wine opens its own
+        # clipboard then, and the program cannot open it meanwhile).
+        time.sleep(self.clipboard_settle)
 
     def close_window(self, window):
         self.activate(window)
@@ -293,6 +307,7 @@ class QtView(X11View):
     encoding = "utf-8"
     settle = 0.05
     menu_settle = 0.25
+    clipboard_settle = 0
     start_timeout = 20
 
     def open(self):
@@ -319,6 +334,7 @@ class WineView(X11View):
     encoding = "cp932"
     settle = 0.1
     menu_settle = 0.35
+    clipboard_settle = 0.6
     start_timeout = 60
 
     def open(self):
