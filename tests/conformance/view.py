@@ -13,12 +13,18 @@ for a browser page would implement the same methods over the DevTools protocol."
 
 
 class Window:
-    """A shown top-level window: its client area on the screen and its caption."""
+    """A shown top-level window: its client area on the screen (x, y, width, height),
+    its caption, its state, the driver's handle for it (`id`) and the rectangle of the
+    whole window as the driver knows it (`outer`: on X the program's own window, menu
+    bar included, without the window manager's frame), by which windows are compared
+    and found side by side."""
 
-    def __init__(self, form, caption, x, y, width, height, state):
+    def __init__(self, form, caption, x, y, width, height, state, id=None, outer=None):
         self.form, self.caption = form, caption
         self.x, self.y, self.width, self.height = x, y, width, height
         self.state = state  # "normal" or "minimised"
+        self.id = id
+        self.outer = outer or (x, y, width, height)
 
     def __repr__(self):
         return f"{self.form} '{self.caption}' {self.width}x{self.height}+{self.x}+{self.y} {self.state}"

@@ -178,11 +178,8 @@ class X11View(View):
             form = self.classify(caption, w, h)
             cw, ch = design.CLIENT.get(form, (w, h))
             border = max(0, (w - cw) // 2)
-            win = Window(form, caption, x + border, y + h - ch - border, cw, ch,
-                         "minimised" if state == "Iconic" else "normal")
-            win.id = wid
-            win.outer = (x, y, w, h)
-            out.append(win)
+            out.append(Window(form, caption, x + border, y + h - ch - border, cw, ch,
+                              "minimised" if state == "Iconic" else "normal", id=wid, outer=(x, y, w, h)))
         return out
 
     def classify(self, caption, w, h):
