@@ -508,8 +508,9 @@ TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
 // The end of the session, as Windows tells it (the query, then the end): the program
 // closes as from its close box, and a changed favourite is in velmora.ini.
 TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
-    for (const bool openPalette : {false, true}) {
-        SCOPED_TRACE(openPalette);
+    enum class Up { MainOnly, Palette, DeletionDialog };
+    for (const Up up : {Up::DeletionDialog, Up::MainOnly, Up::Palette}) {
+        SCOPED_TRACE(static_cast<int>(up));
         if (!f || !f->loaded()) {
             f = testing_support::makeProgram();
             f->load();
@@ -519,16 +520,24 @@ TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
         f->txtCol[0].setText(u"255");
         f->txtCol[1].setText(u"128");
         f->mnuFavAdd.userClick();
-        if (openPalette) f->mnuVisPal.userClick();
         HWND main = plat->window(*f)->hwnd();
-        // The palette hears of it too; it leaves the ending to the main window.
-        if (openPalette) {
-            HWND pal = plat->window(f->pal())->hwnd();
-            EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-            EXPECT_TRUE(f->pal().loaded());
+        if (up == Up::DeletionDialog) {
+            // The end comes while the deletion dialog's own message loop runs.
+            PostMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+            PostMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+            f->mnuFavDelList.userClick(1);
+            EXPECT_FALSE(f->del().loaded());
+        } else {
+            if (up == Up::Palette) {
+                f->mnuVisPal.userClick();
+                // The palette hears of it too; it leaves the ending to the main window.
+                HWND pal = plat->window(f->pal())->hwnd();
+                EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+                EXPECT_TRUE(f->pal().loaded());
+            }
+            EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+            SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         }
-        EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-        SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         EXPECT_FALSE(f->loaded());
         EXPECT_FALSE(IsWindow(main));
         std::ifstream in(folder / "velmora.ini", std::ios::binary);
@@ -536,6 +545,36 @@ TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
         EXPECT_NE(saved.find("No.1=RGB(255,128,0)"), std::string::npos) << saved;
         plat->doEvents();
     }
+}
+
+// The palette's field and bar take their keys through the window's own key routing:
+// the field's point moves and Enter picks it; the bar's End sets the fixed value.
+TEST_F(Win32ViewTest, ThePalettesFieldAndBarAnswerKeys) {
+    f->mnuVisPal.userClick();
+    plat->doEvents();
+    win32::FormWin* pw = plat->window(f->pal());
+    ASSERT_NE(pw, nullptr);
+    const auto key = [&](HWND to, WPARAM vk) {
+        PostMessageW(to, WM_KEYDOWN, vk, 1);
+        PostMessageW(to, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
+        plat->doEvents();
+    };
+    HWND field = pw->hwndOf(&f->pal().picPal);
+    f->pal().picPal.setFocus();
+    plat->doEvents();
+    key(field, VK_RIGHT);
+    key(field, VK_DOWN);
+    EXPECT_EQ(f->pal().picPal.marker(), (forms::PictureBox::Point{64, 64}));
+    EXPECT_TRUE(f->pal().keyboardInUse);
+    key(field, VK_RETURN);
+    EXPECT_EQ(f->txtCol[1].text(), u"128");
+    EXPECT_EQ(f->txtCol[2].text(), u"128");
+    HWND bar = pw->hwndOf(&f->pal().picBar);
+    f->pal().picBar.setFocus();
+    plat->doEvents();
+    key(bar, VK_END);
+    EXPECT_EQ(f->txtCol[0].text(), u"255");
+    EXPECT_EQ(f->pal().Kosa, 255);
 }
 
 // Tab, Shift+Tab and Ctrl+Tab go round the main window from every control, the box of
