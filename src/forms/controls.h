@@ -438,6 +438,11 @@ public:
     // The item's sub-menu is about to open: its items may be brought up to date first.
     std::function<void()> onPopup;
 
+    // Items come from blocks of their own rather than one allocation each: a start-up
+    // with 32,767 favourites makes twice as many.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     // Sub-menu entries: plain items or whole item arrays, in menu order.
     struct Entry {
         MenuItem* item = nullptr;
