@@ -4,8 +4,5 @@ so remove a line in the change that makes its scenario pass."""
 
 KNOWN = {
     "qt": {},
-    "win32": {
-        "keys: the open system colour list closes on Esc without a change":
-            "the arrows in the open list choose at once (CBN_SELCHANGE), so Esc undoes nothing (h21core)",
-    },
+    "win32": {},
 }

@@ -484,8 +484,9 @@ OTHER = ["rgb(255 128 0)", "rgb(255, 128, 0)", "hsl(30.1 100% 50%)", "#ff8000", 
          "Color.FromArgb(255, 128, 0)", "255, 128, 0"]
 scenario(
     "other forms: each item copies its form of the colour",
-    *[s for i, text in enumerate(OTHER)
-      for s in (SetClipboard("-"), Key("alt+e", "o", "Home", *["Down"] * i, "Return"), Clipboard(text))],
+    SetClipboard("-"),
+    # Each item's text differs from the one before, so the clipboard shows each choice.
+    *[s for i, text in enumerate(OTHER) for s in (Key("alt+e", "o", "Home", *["Down"] * i, "Return"), Clipboard(text))],
     given=colour(255, 128, 0), keeps=True)
 scenario(
     "palette keys: arrows move the field's point, Enter picks it",

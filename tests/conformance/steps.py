@@ -310,10 +310,10 @@ class Copies:
         self.texts = (rgb, h, html)
 
     def run(self, ctx):
+        SetClipboard("-").run(ctx)
         for i, text in enumerate(self.texts):
             if text is None:
                 continue
-            SetClipboard("-").run(ctx)
             Click(f"frmColor.lblCopy({i})").run(ctx)
             Clipboard(text).run(ctx)
 

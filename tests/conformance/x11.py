@@ -331,7 +331,7 @@ class WineView(X11View):
     encoding = "cp932"
     settle = 0.1
     menu_settle = 0.35
-    clipboard_settle = 0.6
+    clipboard_settle = 1.0
     start_timeout = 60
 
     def open(self):
