@@ -1,4 +1,5 @@
 // The palette window's real widgets, opened through the real View menu.
+#include <QAccessible>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -192,4 +193,32 @@ TEST_F(PaletteView, TheFieldAndTheBarAnswerKeysAndShowTheFocus) {
     // The bar's focus mark runs along its edge.
     EXPECT_NE(bar->grab().toImage().pixel(bar->width() - 1, 5), plainBar.pixel(bar->width() - 1, 5));
     keepShot(p, "palette-keys");
+}
+
+// The bars as a screen reader finds them: sliders whose value is the channel's, current
+// after every press (the palette bar and its label alike).
+TEST_F(PaletteView, TheBarsAreSlidersWhoseValueIsCurrentAfterEveryPress) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    QWidget* bar = widget("picBar", p);
+    QWidget* label = widget("lblBar", p);
+    const auto valueOf = [](QWidget* w) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        return a && a->valueInterface() ? a->valueInterface()->currentValue().toInt() : -1;
+    };
+    for (int px : {60, 10, 128, 0, 33}) {
+        SCOPED_TRACE(px);
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(px, 8));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(px, 8));
+        const int kosa = std::min(2 * px, 255);
+        ASSERT_EQ(f->pal().Kosa, kosa);
+        EXPECT_EQ(valueOf(bar), kosa);
+        EXPECT_EQ(valueOf(label), kosa);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::Slider);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->role(), QAccessible::Slider);
+    }
+    // The main window's bars too; a channel box stays an edit.
+    QTest::mousePress(widget("lblCol(1)"), Qt::LeftButton, {}, QPoint(77, 8));
+    EXPECT_EQ(valueOf(widget("lblCol(1)")), 77);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(widget("txtCol(1)"))->role(), QAccessible::EditableText);
 }
