@@ -102,9 +102,46 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
+// The widget property that marks an option button: Qt's own exclusivity is off (the
+// model's holds), so Qt would report it as a check box.
+constexpr const char* kOptionProperty = "velmoraOption";
+
+// An option button as assistive technology sees it: a radio button, checkable, checked
+// while selected, with a press action that selects it.
+class OptionAccessible final : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            QString caption = button()->text();
+            return caption.remove(QLatin1Char('&'));
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.checkable = true;
+        st.checked = button()->isChecked();
+        return st;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
 QAccessibleInterface* valueAccessible(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
-    if (!w || !w->property(kValueProperty).isValid()) return nullptr;
+    if (!w) return nullptr;
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->property(kOptionProperty).isValid())
+        return new OptionAccessible(b);
+    if (!w->property(kValueProperty).isValid()) return nullptr;
     return new ValueAccessible(w);
 }
 
@@ -535,6 +572,7 @@ class OptionView final : public ToggleView<QRadioButton, forms::OptionButton> {
 public:
     OptionView(forms::OptionButton& o, QWidget* parent, FormWindow& win) : ToggleView(o, parent, win) {
         setAutoExclusive(false);
+        setProperty(kOptionProperty, true);
     }
 
     void applyColours() override {

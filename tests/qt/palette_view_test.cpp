@@ -222,3 +222,27 @@ TEST_F(PaletteView, TheBarsAreSlidersWhoseValueIsCurrentAfterEveryPress) {
     EXPECT_EQ(valueOf(widget("lblCol(1)")), 77);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(widget("txtCol(1)"))->role(), QAccessible::EditableText);
 }
+
+// Option buttons as a screen reader finds them: radio buttons, checked while selected,
+// whose press selects them (Qt's own exclusivity is off, which it reports as check boxes).
+TEST_F(PaletteView, OptionButtonsAreRadioButtonsWithAPressAction) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    for (const char* name : {"optSel(0)", "optSel(1)"}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(name));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::RadioButton) << name;
+        EXPECT_TRUE(a->state().checkable);
+    }
+    QAccessibleInterface* opt1 = QAccessible::queryAccessibleInterface(widget("optChk(1)", p));
+    ASSERT_NE(opt1, nullptr);
+    EXPECT_EQ(opt1->role(), QAccessible::RadioButton);
+    EXPECT_FALSE(opt1->state().checked);
+    EXPECT_EQ(opt1->text(QAccessible::Name), "青×赤＋緑");
+    ASSERT_NE(opt1->actionInterface(), nullptr);
+    opt1->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(f->pal().optChk[1].value());
+    EXPECT_FALSE(f->pal().optChk[0].value());
+    EXPECT_TRUE(opt1->state().checked);
+    EXPECT_EQ(f->pal().lblBar.caption(), u"Green");
+}
