@@ -139,6 +139,10 @@ public:
 QAccessibleInterface* valueAccessible(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
     if (!w) return nullptr;
+    // A window of the dialog border style (the palette, the deletion dialog) is a
+    // dialog, not a frame.
+    if (w->isWindow() && w->property("velmoraDialog").toBool())
+        return new QAccessibleWidget(w, QAccessible::Dialog);
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->property(kOptionProperty).isValid())
         return new OptionAccessible(b);
     if (!w->property(kValueProperty).isValid()) return nullptr;
