@@ -79,8 +79,8 @@ int main() {
                     reply(c, req, req->property);
                 } else if (req->target == targets) {
                     const xcb_atom_t offered[] = {targets, utf8};
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, req->property, XCB_ATOM_ATOM,
-                                        32, 2, offered);
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, req->property,
+                                        XCB_ATOM_ATOM, 32, 2, offered);
                     reply(c, req, req->property);
                 } else {
                     reply(c, req, XCB_ATOM_NONE);
@@ -103,8 +103,8 @@ int main() {
             if (haveText) xcb_set_selection_owner(c, w, clipboard, XCB_CURRENT_TIME);
             // The owner's property on its own window says the save is done.
             if (pending.property != XCB_ATOM_NONE)
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, pending.requestor, pending.property, XCB_ATOM_ATOM,
-                                    32, 0, nullptr);
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, pending.requestor, pending.property,
+                                    XCB_ATOM_ATOM, 32, 0, nullptr);
             reply(c, &pending, haveText ? pending.property : xcb_atom_t{XCB_ATOM_NONE});
             saving = false;
             std::printf("saved\n");

@@ -50,7 +50,8 @@ protected:
         // after a paint: wait until the screen shows the pattern where the window says.
         for (int i = 0; i < 300; ++i) {
             QCoreApplication::processEvents();
-            origin = QPointF(pattern.mapToGlobal(QPoint(0, 0))) - QPointF(pattern.screen()->geometry().topLeft());
+            origin =
+                QPointF(pattern.mapToGlobal(QPoint(0, 0))) - QPointF(pattern.screen()->geometry().topLeft());
             const QImage screen = pattern.screen()->grabWindow(0).toImage();
             const QPoint probe = deviceAt(QPointF(150, 100));
             if (screen.valid(probe) && screen.pixel(probe) == colourAt(probe)) break;
@@ -96,7 +97,8 @@ protected:
 
 TEST_F(EyedropperScale, TheOutlinedCentreIsThePixelUnderThePointerAndTheOneAClickTakes) {
     SCOPED_TRACE(testing::Message() << "device pixel ratio " << ratio);
-    const QPointF points[] = {{10, 10}, {150.25, 99.5}, {33.4, 187.75}, {1.6, 1.3}, {298.5, 198.5}, {120, 60}};
+    const QPointF points[] = {{10, 10},   {150.25, 99.5}, {33.4, 187.75},
+                              {1.6, 1.3}, {298.5, 198.5}, {120, 60}};
     for (const QPointF& at : points) {
         SCOPED_TRACE(testing::Message() << "at " << at.x() << "," << at.y());
         start();
@@ -110,7 +112,8 @@ TEST_F(EyedropperScale, TheOutlinedCentreIsThePixelUnderThePointerAndTheOneAClic
         const QRect inside(o, QSize(qRound(300 * ratio), qRound(200 * ratio)));
         for (const QPoint step : {QPoint(1, 0), QPoint(0, -1), QPoint(-3, 2)})
             if (inside.contains(d + step)) {
-                EXPECT_EQ(big.pixel((c + step.x()) * z + z / 2, (c + step.y()) * z + z / 2), colourAt(d + step))
+                EXPECT_EQ(big.pixel((c + step.x()) * z + z / 2, (c + step.y()) * z + z / 2),
+                          colourAt(d + step))
                     << step.x() << "," << step.y();
             }
         send(QEvent::MouseButtonPress, Qt::LeftButton, at);
@@ -131,10 +134,14 @@ TEST_F(EyedropperScale, TheKeysMoveOneDevicePixelAndEndThePick) {
         Qt::KeyboardModifiers mods;
         QPoint step;
     } moves[] = {
-        {Qt::Key_Right, {}, {1, 0}},  {Qt::Key_Down, {}, {0, 1}},
-        {Qt::Key_Left, {}, {-1, 0}},  {Qt::Key_Up, {}, {0, -1}},
-        {Qt::Key_Right, Qt::ShiftModifier, {10, 0}}, {Qt::Key_Down, Qt::ShiftModifier, {0, 10}},
-        {Qt::Key_Left, Qt::ShiftModifier, {-10, 0}}, {Qt::Key_Right, {}, {1, 0}},
+        {Qt::Key_Right, {}, {1, 0}},
+        {Qt::Key_Down, {}, {0, 1}},
+        {Qt::Key_Left, {}, {-1, 0}},
+        {Qt::Key_Up, {}, {0, -1}},
+        {Qt::Key_Right, Qt::ShiftModifier, {10, 0}},
+        {Qt::Key_Down, Qt::ShiftModifier, {0, 10}},
+        {Qt::Key_Left, Qt::ShiftModifier, {-10, 0}},
+        {Qt::Key_Right, {}, {1, 0}},
     };
     for (const auto& mv : moves) {
         QTest::keyClick(m, mv.key, mv.mods);
