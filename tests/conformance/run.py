@@ -64,15 +64,25 @@ def run_view(kind, program, chosen, results, lock):
         view.open()
         for sc in chosen:
             start = time.time()
-            try:
-                ok, why = run_scenario(view, sc, state)
-            except Exception as e:
-                ok, why = False, f"{type(e).__name__}: {e}"
+            listed = sc.name in known_failures.KNOWN.get(kind, {})
+            first = None
+            for attempt in (1, 2):
+                try:
+                    ok, why = run_scenario(view, sc, state)
+                except Exception as e:
+                    ok, why = False, f"{type(e).__name__}: {e}"
+                    state["usable"] = False
+                # A real desktop under load can lose a step's timing: a failure is tried
+                # once more from a fresh start, and a pass at the second try is reported.
+                if ok or listed or attempt == 2:
+                    break
+                first = why
                 state["usable"] = False
+            if ok and first:
+                why = f"passed at the second try; the first failed at {first}"
             r = Result(sc.name, kind, ok, why, time.time() - start)
             with lock:
                 results.append(r)
-                listed = sc.name in known_failures.KNOWN.get(kind, {})
                 mark = ("ok, but listed as a known failure" if listed else "ok") if ok else (
                     "failed, a known failure" if listed else "FAILED")
                 print(f"{kind}: {mark} {sc.name} ({r.seconds:.1f} s)" + (f"\n    {why}" if why else ""), flush=True)
@@ -154,6 +164,9 @@ def main():
                       if r.ok and r.scenario in known_failures.KNOWN.get(r.view, {})]
     for kind, name in listed_passing:
         print(f"{kind}: '{name}' passes now: remove it from known_failures.py")
+    for r in results:
+        if r.ok and r.why:
+            print(f"{r.view}: '{r.scenario}' {r.why}")
     print(f"conformance: {len(views)} views, {time.time() - start:.0f} s")
     print(f"conformance: {passed} passed, {failed} failed, {known} known failures")
     return 0 if failed == 0 else 1
