@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,8 @@ public:
     // and can tell what another copy of the program added since.
     forms::profile::FileState favFile = forms::profile::FileState::Missing;
     std::vector<std::u16string> favRead;
+    // The settings file the load read (empty before it ran): the one every save writes.
+    std::string favPath;
     int32_t hBMP = 0;
     int32_t hDestDC = 0;
 
@@ -149,6 +152,10 @@ public:
     void UnloadDialog();   // shut-down
     void LoadFavorites();  // last step of start-up
     void SaveFavorites();  // second step of shut-down
+    // The save without a word to the user, for an end of session with nobody to answer a
+    // message: the path of the file that could not be written, or nothing when the save
+    // succeeded (or had nothing to do). SaveFavorites is this, then the message.
+    std::optional<std::u16string> WriteFavorites();
     void mnuFavAdd_Click();
     void mnuFavSelList_Click(int16_t index);
     void mnuFavDelList_Click(int16_t index);

@@ -9,6 +9,10 @@
 // The program's title: the main window's caption and its message boxes' caption.
 inline constexpr char16_t kAppTitle[] = u"Velmora";
 
+// The installed program's application id: the desktop file's, the icon's and the
+// AppStream file's name.
+inline constexpr char kAppId[] = "io.github.velmora.velmora";
+
 inline constexpr std::u16string_view kCreditLine = u" (C) the Velmora developers";
 
 inline std::u16string StartSampleText() {

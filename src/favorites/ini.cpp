@@ -2,6 +2,7 @@
 // folder, so a folder name that is not valid UTF-8 still reaches the right file.
 #include "favorites/ini.h"
 
+#include "app/texts.h"
 #include "forms/failure.h"
 #include "forms/platform.h"
 #include "forms/profile.h"
@@ -29,11 +30,13 @@ std::string dirBytes() {
     return dir;
 }
 
-std::string pathBytes() { return dirBytes() + "velmora.ini"; }
+std::string pathBytes() { return dirBytes() + kFileName; }
 
 bool breaksLine(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
 
 }  // namespace
+
+forms::location::Names LocationNames() { return {kFileName, kUserFolderName, kAppId}; }
 
 std::string IniPathBytes() { return pathBytes(); }
 
@@ -112,8 +115,10 @@ void WriteIni(std::u16string_view section, std::u16string_view key, std::u16stri
 
 void ReplaceIni(std::u16string_view section,
                 const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
-    ReplaceIni(pathBytes(), section, entries);
+    ReplaceIni(pathBytes(), section, entries, CopyFolder());
 }
+
+std::string CopyFolder() { return forms::platform().rewriteCopyFolder(); }
 
 std::string IniText(std::u16string_view section,
                     const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
@@ -137,7 +142,8 @@ std::string IniText(std::u16string_view section,
 }
 
 void ReplaceIni(const std::string& path, std::u16string_view section,
-                const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
+                const std::vector<std::pair<std::u16string, std::u16string>>& entries,
+                const std::string& copyFolder) {
     const std::string contents = IniText(section, entries);
     if (entries.empty()) {
         using forms::profile::Entry;
@@ -149,12 +155,12 @@ void ReplaceIni(const std::string& path, std::u16string_view section,
         }
         // A link's file, and a file whose folder refuses its removal, are emptied.
         if (target != path || (at == Entry::File && !forms::profile::FolderWritable(path)))
-            forms::profile::WriteWholeFile(target, "");
+            forms::profile::WriteWholeFile(target, "", copyFolder);
         else
             forms::profile::DeleteFile(path);
         return;
     }
-    forms::profile::WriteWholeFile(path, contents);
+    forms::profile::WriteWholeFile(path, contents, copyFolder);
 }
 
 }  // namespace ini

@@ -32,6 +32,7 @@ public:
     Colour sysColour(int n) override;
     std::pair<int, int> screenSizeTwips() override { return {1024 * kTwipsPerPixel, 768 * kTwipsPerPixel}; }
     std::string programFolder() override { return folder; }
+    std::string rewriteCopyFolder() override { return copies; }
     void doEvents() override { ++doEventsCalls; }
     void formLoaded(Form&) override {}
     void formUnloaded(Form&) override {}
@@ -53,6 +54,7 @@ public:
     int doEventsCalls = 0;
     std::array<Colour, kSysColourCount> sysColours;
     std::string folder = ".";
+    std::string copies;  // the folder for the copy of a rewrite in place; empty: none
 
     // Runs while a form is shown modally; it must hide or unload the form (by clicking
     // a button, closing it...). Unset: the user closes the form at once.

@@ -61,6 +61,11 @@ public:
     // missing. Failure(FileError) when it cannot be made.
     virtual void makeSettingsFolder() {}
 
+    // A folder of the user's own, apart from settingsFolder(), where a rewrite of the
+    // settings file in place keeps a copy of the new contents until it is done (made when
+    // needed); empty when there is none.
+    virtual std::string rewriteCopyFolder() { return {}; }
+
     // The program's title (setAppTitle), the caption of a message box that has none of
     // its own.
     std::u16string appTitle() const;

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/texts.h"
+#include "favorites/ini.h"
 #include "forms/headless.h"
 #include "forms/location.h"
 #include "forms/text.h"
@@ -158,7 +160,9 @@ public:
         qt_.reset();
         app_.reset();
     }
-    std::string settingsFolder() override { return forms::location::settingsFolder(folder); }
+    std::string settingsFolder() override {
+        return forms::location::settingsFolder(folder, ini::LocationNames());
+    }
     forms::Colour sysColour(int n) override {
         if (!qt_) startQt();
         return view::desktopSysColour(n);
@@ -368,7 +372,7 @@ std::optional<int> run(int argc, char** argv) {
     // file's StartupWMClass and name match.
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(forms::location::kAppId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     return std::nullopt;
 }
 

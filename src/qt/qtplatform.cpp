@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "favorites/ini.h"
 #include "forms/location.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
@@ -165,10 +166,16 @@ std::string QtPlatform::programFolder() {
 
 std::string QtPlatform::settingsFolder() {
     if (folder_) return *folder_;
-    return forms::location::settingsFolder(programFolder());
+    return forms::location::settingsFolder(programFolder(), ini::LocationNames());
 }
 
 void QtPlatform::makeSettingsFolder() { forms::location::makeFolder(settingsFolder()); }
+
+std::string QtPlatform::rewriteCopyFolder() {
+    // The user's own folder of the program; a test's folder has none of its own.
+    if (folder_) return {};
+    return forms::location::userFolder(ini::LocationNames());
+}
 
 void QtPlatform::doEvents() { QCoreApplication::processEvents(); }
 

@@ -44,6 +44,7 @@ public:
     // Beside the executable for a copy in a folder the user may write, else the user's
     // configuration folder (forms/location.h); a test's chosen folder holds both.
     std::string settingsFolder() override;
+    std::string rewriteCopyFolder() override;
     void makeSettingsFolder() override;
     void doEvents() override;
     void formLoaded(forms::Form& form) override;

@@ -1,6 +1,7 @@
 #include "qt/session_end.h"
 
 #include <fcntl.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -10,11 +11,14 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "app/frmColor.h"
-#include "forms/headless.h"
+#include "forms/text.h"
 
 namespace view {
 namespace {
@@ -41,21 +45,24 @@ frmColor* running = nullptr;
 
 // The toolkit ends the process with exit() when the display connection breaks, from
 // inside the event loop. Closing windows there would talk to the dead display; the
-// favourites are plain data and a file, so they are saved, with any message about a
-// failed save kept off the screen.
+// favourites are plain data and a file, so they are saved to the file the program
+// loaded, without a word on the screen: a failure goes to standard error and the system
+// log, with the file's path, and the program ends with status 1.
 void saveAtExit() {
     frmColor* f = running;
     running = nullptr;
     if (!f || !f->loaded() || f->oKini != 1) return;
-    forms::Platform* shown = &forms::platform();
-    forms::HeadlessPlatform quiet;
+    std::optional<std::u16string> failed;
     try {
-        quiet.folder = shown->programFolder();
-        forms::setPlatform(&quiet);
-        f->SaveFavorites();
+        failed = f->WriteFavorites();
     } catch (const std::exception&) {
+        failed = forms::fromUtf8(f->favPath);
     }
-    forms::setPlatform(shown);
+    if (!failed) return;
+    const std::string line = "velmora: the favourites could not be saved to " + forms::toUtf8(*failed);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    ::syslog(LOG_USER | LOG_ERR, "%s", line.c_str());
+    std::_Exit(1);
 }
 
 }  // namespace
