@@ -2,7 +2,8 @@
 # make test     installs everything, builds everything, runs every stage (scripts/test-all):
 #               the suite, the sanitizer suite, the fuzz targets, the package; one summary
 #               line per stage and "N passed, M failed" at the end
-# make check    the test suite alone (ctest, seconds)
+# make check    the quick tests alone (ctest -L quick, seconds): no display server,
+#               no Windows toolchain (scripts/install-deps --check)
 # make bench    builds and runs the benchmarks
 # make fuzz     builds the fuzz targets with clang and runs each for a bounded time
 # make format   formats every C++ source with the pinned clang-format (clang-format-14)
@@ -49,8 +50,13 @@ run: build-program
 test: build
 	@JOBS=$(JOBS) TEST_FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) scripts/test-all $(BUILD_DIR)
 
-check: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+# The tests labelled quick: everything but the real-window and install checks (see the
+# labels in CMakeLists.txt); `ctest --test-dir build -L realwindow` runs those by hand.
+check:
+	@scripts/install-deps --check
+	@$(CONFIGURE) -DVELMORA_TESTS=ON
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@ctest --test-dir $(BUILD_DIR) -L quick --output-on-failure -j $(JOBS)
 
 bench: build
 	@scripts/bench $(BUILD_DIR)

@@ -85,6 +85,9 @@ public:
     std::string favPath;
     int32_t hBMP = 0;
     int32_t hDestDC = 0;
+    // False for a start-up that leaves the favourites unread (the command line's
+    // conversions, which show no menu and save nothing).
+    bool readsFavorites = true;
 
     // ---- start-up and shut-down (app/startup.cpp) ----
     void Form_Load();
@@ -117,6 +120,10 @@ public:
     void lblCopy_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
     void FlipCopy(int16_t& index);
     void cmdPaste_Click();
+    // The paste's reading of `text`: false when it is in no notation the paste takes
+    // (what was written before the refusal stays). The command line's conversions call
+    // it directly; the button adds the message.
+    bool PasteText(std::u16string_view text);
     // The further notations of the current channel values (input/other_forms.cpp):
     // OtherForm(i) is item i's text; opening the sub-menu brings the captions up to date.
     std::u16string OtherForm(int index) const;

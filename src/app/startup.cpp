@@ -13,7 +13,7 @@ void frmColor::Form_Load() {
         ForeStr = u"&H00FFFFC0";
         BackStr = u"&H00000000";
         cmbSys.setListIndex(0);
-        LoadFavorites();
+        if (readsFavorites) LoadFavorites();
     } catch (const std::exception&) {
     }
 }

@@ -77,9 +77,17 @@ int wordTable(std::u16string_view t) {
 
 void frmColor::cmdPaste_Click() {
     forms::Platform& p = forms::platform();
+    bool taken = false;
     try {
-        if (!p.clipboardHasText()) notSupported();
-        const std::u16string clip = p.clipboardText();
+        taken = p.clipboardHasText() && PasteText(p.clipboardText());
+    } catch (const std::exception&) {
+    }
+    if (!taken)
+        p.messageBox(u"対応している形式ではありません。", p.appTitle(), forms::Platform::Icon::Exclamation);
+}
+
+bool frmColor::PasteText(std::u16string_view clip) {
+    try {
         std::u16string_view t = trimSpaces(clip);
         if (!t.empty() && t.back() == u'&') t.remove_suffix(1);
         const char16_t c = t.empty() ? u'\0' : t.front();
@@ -92,7 +100,7 @@ void frmColor::cmdPaste_Click() {
                 // is resolved again on the swatch. The list stays on the code's entry.
                 cmbSys.setListIndex(HexPairValue(t.substr(t.size() - 2)) + 1);
                 LookToCol(t);
-                return;
+                return true;
             }
             GetPic(TextToLong(t));
         } else if (c == u'Q' || c == u'q') {
@@ -112,7 +120,8 @@ void frmColor::cmdPaste_Click() {
         cmbSys.setListIndex(0);
         int16_t mode = 0;
         ColToPal(mode);
+        return true;
     } catch (const std::exception&) {
-        p.messageBox(u"対応している形式ではありません。", p.appTitle(), forms::Platform::Icon::Exclamation);
+        return false;
     }
 }

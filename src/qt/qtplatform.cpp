@@ -14,6 +14,7 @@
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 #include "qt/style.h"
+#include "qt/translations.h"
 #ifdef VELMORA_HAVE_XCB
 #include <chrono>
 #include <future>
@@ -58,6 +59,7 @@ QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFol
 
 void QtPlatform::init() {
     setUpLook();
+    loadToolkitTranslations();
     // The program ends when the model unloads its main window, not when Qt sees no
     // window left.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -63,10 +63,12 @@ const std::vector<Case> kCases = {
     {"#FF8000\r\n", ""},  // inside an argument, a line end is part of the text
 };
 
-std::string expectedOut(const std::vector<Case>& cases) {
+// The lines printed for `cases`; `paired`: one a case, an empty one for a refused text
+// (standard input), else none for it (arguments).
+std::string expectedOut(const std::vector<Case>& cases, bool paired = false) {
     std::string s;
     for (const Case& c : cases)
-        if (!c.line.empty()) s += c.line + "\n";
+        if (!c.line.empty() || paired) s += c.line + "\n";
     return s;
 }
 
@@ -116,7 +118,7 @@ TEST(CommandLine, ConvertReadsOneTextPerLineFromStandardInput) {
     lines.push_back({"#0000FF", "RGB(0,0,255)\t&H00FF0000\t#0000FF"});
     const auto r = run(program(), {"--convert", "-"}, input);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, expectedOut(lines));
+    EXPECT_EQ(r.out, expectedOut(lines, true));
     EXPECT_EQ(r.err, expectedErr(lines));
 
     const auto good = run(program(), {"--convert", "-"}, "#FF8000\nvbWhite\n");
@@ -146,8 +148,59 @@ TEST(CommandLine, ConvertReadsEveryLineOfAnInputLongerThanOneRead) {
     lines.push_back({"vbBlue", "RGB(0,0,255)\t&H00FF0000\t#0000FF"});
     const auto r = run(program(), {"--convert", "-"}, input);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out == expectedOut(lines)) << "output differs; " << r.out.size() << " bytes";
+    EXPECT_TRUE(r.out == expectedOut(lines, true)) << "output differs; " << r.out.size() << " bytes";
     EXPECT_TRUE(r.err == expectedErr(lines)) << "errors differ; " << r.err.size() << " bytes";
+}
+
+TEST(CommandLine, ConvertAnswersEveryInputLineWithOneOutputLine) {
+    // Line ends of every kind, empty and blank lines, bytes that are no UTF-8: the n-th
+    // output line is the answer to the n-th input line, and every refusal is told on
+    // standard error.
+    const std::string input =
+        "#FF8000\r\n"
+        "\n"
+        "vbRed\r"
+        "RGB(1,2,3)\n"
+        "   \n"
+        "\xff\xfe\x80\n"
+        "\r\n"
+        "&H8000000F\r\n"
+        "12abc";
+    const auto r = run(program(), {"--convert", "-"}, input);
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> out;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        out.push_back(r.out.substr(at, end - at));
+    ASSERT_EQ(out.size(), 9u) << r.out;
+    EXPECT_EQ(out[0], "RGB(255,128,0)\t&H000080FF\t#FF8000");
+    EXPECT_EQ(out[1], "");
+    EXPECT_EQ(out[2], "RGB(255,0,0)\t&H000000FF\t#FF0000");
+    EXPECT_EQ(out[3], "RGB(1,2,3)\t&H00030201\t#010203");
+    EXPECT_EQ(out[4], "");
+    EXPECT_EQ(out[5], "");
+    EXPECT_EQ(out[6], "");
+    EXPECT_NE(out[7].find("\t&H8000000F\t#"), std::string::npos) << out[7];
+    EXPECT_EQ(out[8], "");
+    EXPECT_EQ(r.err, kRefused + "\t\n" + kRefused + "\t   \n" + kRefused + "\t\xff\xfe\x80\n" + kRefused +
+                         "\t\n" + kRefused + "\t12abc\n");
+}
+
+TEST(CommandLine, ConvertAllAddsTheSevenFurtherNotations) {
+    const std::string red =
+        "RGB(255,0,0)\t&H000000FF\t#FF0000\trgb(255 0 0)\trgb(255, 0, 0)\thsl(0 100% "
+        "50%)\t#ff0000\t0xFF0000\t"
+        "Color.FromArgb(255, 0, 0)\t255, 0, 0\n";
+    const auto args = run(program(), {"--convert", "--all", "vbRed", "vbOrange"});
+    EXPECT_EQ(args.status, 1);
+    EXPECT_EQ(args.out, red);
+    EXPECT_EQ(args.err, kRefused + "\tvbOrange\n");
+
+    const auto lines = run(program(), {"--all", "--convert", "-"}, "vbOrange\n#FF0000\n");
+    EXPECT_EQ(lines.status, 1);
+    EXPECT_EQ(lines.out, "\n" + red);
+
+    // Without --convert, --all is a mistake of the command line.
+    EXPECT_EQ(run(program(), {"--all"}).status, 2);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
@@ -169,6 +222,34 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
     EXPECT_EQ(v.err, "");
     // Qt's own options may stand before it.
     EXPECT_EQ(run(program(), {"-platform", "offscreen", "--version"}).out, v.out);
+}
+
+// The help names what the window offers and the settings file's rule as the program
+// applies it (tests/cli/location_test.cpp checks the rule itself): an installed copy
+// uses the per-user file, a writable velmora.ini beside the program wins.
+TEST(CommandLine, HelpTellsTheFeaturesAndWhereTheFavouritesLive) {
+    struct Case {
+        const char* locale;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {"C",
+         {"eyedropper", "portal", "Space or Enter", "hsl()", "--convert",
+          "a velmora.ini beside the executable", "not\n     installed",
+          "an installed copy included, the per-user file", "$XDG_CONFIG_HOME/velmora/velmora.ini",
+          "~/.config/velmora/velmora.ini"}},
+        {"ja_JP.UTF-8",
+         {"スポイト", "ポータル", "Space か Enter", "hsl()", "--convert",
+          "実行ファイルの横に書き込める velmora.ini", "インストールされたコピーでなければ", "利用者ごとの",
+          "$XDG_CONFIG_HOME/velmora/velmora.ini", "~/.config/velmora/velmora.ini"}},
+    };
+    for (const Case& c : cases) {
+        const std::string env = std::string("LC_ALL=") + c.locale;
+        const auto r = run(program(), {"--help"}, "", cli_test::environmentWithoutDisplay({env.c_str()}));
+        EXPECT_EQ(r.status, 0);
+        for (const std::string& w : c.words)
+            EXPECT_NE(r.out.find(w), std::string::npos) << c.locale << ": " << w << "\n" << r.out;
+    }
 }
 
 TEST(CommandLine, UnknownOptionsAndStrayArgumentsPrintTheUsageAndExit2) {
