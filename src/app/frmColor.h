@@ -83,6 +83,8 @@ public:
     std::vector<std::u16string> favRead;
     // The settings file the load read (empty before it ran): the one every save writes.
     std::string favPath;
+    // Set by a save that failed, before its message shows: the file that was not written.
+    std::optional<std::u16string> favUnsaved;
     int32_t hBMP = 0;
     int32_t hDestDC = 0;
     // False for a start-up that leaves the favourites unread (the command line's

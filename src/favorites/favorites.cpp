@@ -94,7 +94,8 @@ std::optional<std::u16string> frmColor::WriteFavorites() {
 }
 
 void frmColor::SaveFavorites() {
-    if (const std::optional<std::u16string> failed = WriteFavorites())
+    favUnsaved = WriteFavorites();
+    if (const std::optional<std::u16string> failed = favUnsaved)
         forms::platform().messageBox(u"お気に入りを保存できませんでした。\n" + *failed,
                                      forms::platform().appTitle(), forms::Platform::Icon::Exclamation);
 }

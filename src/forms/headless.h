@@ -50,6 +50,8 @@ public:
     bool clipLocked = false;  // another program holds it: every call fails
 
     std::vector<Message> messages;
+    // Runs while a message box is shown (the user has not yet pressed OK).
+    std::function<void(const Message&)> onMessage;
     int beeps = 0;
     int doEventsCalls = 0;
     std::array<Colour, kSysColourCount> sysColours;

@@ -86,6 +86,9 @@ public:
     // Starts a pick and returns at once. `picked` runs later with the plain packed colour
     // the user took; it never runs when the user cancels or the pick cannot be made.
     virtual void pickScreenColour(std::function<void(Colour)> picked) { (void)picked; }
+    // Ends a pick under way as a cancel, releasing any grab of the pointer and the
+    // keyboard it holds (the program is ending).
+    virtual void endScreenPick() {}
 };
 
 // The platform in use. setPlatform is called once by main() or by a test fixture.

@@ -303,6 +303,10 @@ void QtPlatform::pickScreenColour(std::function<void(forms::Colour)> picked) {
     screenPicker().start(std::move(done));
 }
 
+void QtPlatform::endScreenPick() {
+    if (auto* p = findChild<ScreenPicker*>(); p && p->active()) p->finish(false);
+}
+
 ScreenPicker& QtPlatform::screenPicker() {
     auto* p = findChild<ScreenPicker*>();
     if (!p) p = new ScreenPicker(this);

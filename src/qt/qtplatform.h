@@ -53,6 +53,7 @@ public:
     // The screen pick (eyedropper.cpp): the screens grabbed where they can be read, the
     // desktop portal's picker on Wayland.
     std::u16string screenPickUnavailable() override;
+    void endScreenPick() override;
     void pickScreenColour(std::function<void(forms::Colour)> picked) override;
     ScreenPicker& screenPicker();
 

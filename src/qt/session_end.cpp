@@ -43,29 +43,54 @@ extern "C" void onSignal(int sig) {
 // The main window while the event loop runs, for the save at a lost display.
 frmColor* running = nullptr;
 
+// At an end of session nobody is there to answer a message: a save that fails says so
+// on standard error and in the system log, with the file's path.
+void logUnsaved(const std::u16string& path) {
+    const std::string line = "velmora: the favourites could not be saved to " + forms::toUtf8(path);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    ::syslog(LOG_USER | LOG_ERR, "%s", line.c_str());
+}
+
+// The save of an end of session: quiet, to the file the program loaded.
+std::optional<std::u16string> quietSave(frmColor& f) {
+    if (!f.loaded() || f.oKini != 1) return std::nullopt;
+    std::optional<std::u16string> failed;
+    try {
+        failed = f.WriteFavorites();
+    } catch (const std::exception&) {
+        failed = forms::fromUtf8(f.favPath);
+    }
+    if (failed) logUnsaved(*failed);
+    return failed;
+}
+
 // The toolkit ends the process with exit() when the display connection breaks, from
 // inside the event loop. Closing windows there would talk to the dead display; the
-// favourites are plain data and a file, so they are saved to the file the program
-// loaded, without a word on the screen: a failure goes to standard error and the system
-// log, with the file's path, and the program ends with status 1.
+// favourites are plain data and a file, so they are saved, quietly; a failure ends the
+// program with status 1.
 void saveAtExit() {
     frmColor* f = running;
     running = nullptr;
-    if (!f || !f->loaded() || f->oKini != 1) return;
-    std::optional<std::u16string> failed;
-    try {
-        failed = f->WriteFavorites();
-    } catch (const std::exception&) {
-        failed = forms::fromUtf8(f->favPath);
-    }
-    if (!failed) return;
-    const std::string line = "velmora: the favourites could not be saved to " + forms::toUtf8(*failed);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    ::syslog(LOG_USER | LOG_ERR, "%s", line.c_str());
-    std::_Exit(1);
+    if (f && quietSave(*f)) std::_Exit(1);
 }
 
 }  // namespace
+
+// The shut-down of an end of session, once: any screen pick's grab released, the quiet
+// save, then the main window's ordinary shut-down without its save. True when the save
+// failed.
+bool SessionEnd::shutDownQuietly() {
+    ending_ = true;
+    running = nullptr;
+    forms::platform().endScreenPick();
+    const bool failed = quietSave(main_).has_value();
+    main_.oKini = 0;  // saved, or said to have failed: the shut-down does not try again
+    try {
+        if (main_.loaded()) main_.unload();
+    } catch (const std::exception&) {
+    }
+    return failed;
+}
 
 SessionEnd::SessionEnd(frmColor& main) : main_(main) {
     static const bool atExitSet = std::atexit(saveAtExit) == 0;
@@ -89,16 +114,10 @@ SessionEnd::SessionEnd(frmColor& main) : main_(main) {
     // event loop; whatever quits it, the main window's shut-down runs before it ends.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-            try {
-                if (main_.loaded()) main_.SaveFavorites();
-            } catch (const std::exception&) {
-            }
+            if (!ending_ && quietSave(main_)) main_.favUnsaved = forms::fromUtf8(main_.favPath);
         });
         connect(gui, &QCoreApplication::aboutToQuit, this, [this] {
-            try {
-                if (main_.loaded()) main_.unload();
-            } catch (const std::exception&) {
-            }
+            if (!ending_ && main_.loaded() && shutDownQuietly()) std::_Exit(1);
         });
     }
 }
@@ -126,11 +145,17 @@ void SessionEnd::signalArrived() {
 }
 
 void SessionEnd::endSession() {
-    try {
-        if (main_.loaded()) main_.unload();
-    } catch (const std::exception&) {
+    if (ending_) return;  // the shut-down runs once, however often it is asked for
+    // A close by the user whose save failed and whose message waits: nobody will answer
+    // it now. The file is as it was; the log says which one.
+    if (main_.favUnsaved) {
+        ending_ = true;
+        running = nullptr;
+        forms::platform().endScreenPick();
+        logUnsaved(*main_.favUnsaved);
+        std::_Exit(1);
     }
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(shutDownQuietly() ? 1 : 0);
 }
 
 }  // namespace view

@@ -36,6 +36,7 @@ public:
     forms::Colour sysColour(int n) override;
     std::pair<int, int> screenSizeTwips() override;
     std::string programFolder() override;
+    std::string rewriteCopyFolder() override;
     void doEvents() override;
     void formLoaded(forms::Form& form) override;
     void formUnloaded(forms::Form& form) override;

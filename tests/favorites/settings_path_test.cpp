@@ -337,6 +337,37 @@ TEST_F(FavFixture, AKilledSaveLeavesTheFileWholeAndNothingBehind) {
     }
 }
 
+// A second copy stopped (SIGSTOP, a debugger) while it holds the save lock: this copy
+// still starts, reading the file as it is, and its close ends with the failure message,
+// the file as it was, instead of freezing.
+TEST_F(FavFixture, ACopyStoppedWhileItHoldsTheLockFreezesNoOther) {
+    files::write(ini(), kTwo);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t stopped = ::fork();
+    ASSERT_GE(stopped, 0);
+    if (stopped == 0) {
+        forms::profile::SaveLock lock(ini().string());
+        char x = 1;
+        if (::write(ready[1], &x, 1) != 1) ::_exit(1);
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    char x = 0;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    start();
+    EXPECT_EQ(favs(), (std::vector<std::u16string>{u"RGB(1,2,3)", u"RGB(4,5,6)"}));
+    f->mnuFavAdd.userClick();
+    stop();
+    ::kill(stopped, SIGKILL);
+    ::waitpid(stopped, nullptr, 0);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0].text, u"お気に入りを保存できませんでした。\n" + forms::u16(ini().string()));
+    EXPECT_EQ(files::read(ini()), kTwo);
+}
+
 // Two copies of the program on one file, each adding favourites: whichever closes first,
 // or both at once, no addition is lost.
 TEST_F(FavFixture, TwoCopiesOnOneFileLoseNoAddition) {

@@ -19,6 +19,7 @@
 #include "favorites/ini.h"
 #include "forms/profile.h"
 #include "forms/profile_testing.h"
+#include "support/temp_folder.h"
 // After the forms layer, whose names windows.h would otherwise turn into its macros.
 #include <windows.h>
 #undef DeleteFile
@@ -231,73 +232,100 @@ TEST(SaveLoopChild, SavesUntilKilled) {
     if (std::getenv("VELMORA_SAVE_IN_PLACE")) inPlace.emplace();
     const std::string copies = std::getenv("VELMORA_SAVE_COPIES");
     const int first = std::atoi(std::getenv("VELMORA_SAVE_FIRST"));
-    SetEvent(OpenEventW(EVENT_MODIFY_STATE, FALSE, L"Local\\velmora-test-save-loop"));
+    const std::wstring began = L"Local\\velmora-test-save-loop-" + std::to_wstring(first);
+    SetEvent(OpenEventW(EVENT_MODIFY_STATE, FALSE, began.c_str()));
     for (int i = first;; ++i) saveLikeTheProgram(path, copies, l.lists[i % 3]);
 }
 
 // A save killed at any moment, on each of its paths, leaves the file whole, old or new,
 // once the next start has finished what the kill cut off; what it leaves beside the file
-// is gone after the next save.
+// is gone after the next save. A few children run at once, each on a file of its own,
+// since starting a process is slow here.
 TEST_F(FavFixture, AKilledSaveLeavesTheFileWholeAndNothingBehind) {
     const Lists l;
     wchar_t self[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    const HANDLE began = CreateEventW(nullptr, FALSE, FALSE, L"Local\\velmora-test-save-loop");
-    ASSERT_NE(began, nullptr);
-    SetEnvironmentVariableW(L"VELMORA_SAVE_LOOP", ini().wstring().c_str());
-    SetEnvironmentVariableW(L"VELMORA_SAVE_COPIES", copies.wstring().c_str());
+    constexpr int kAtOnce = 10;
+    struct Child {
+        fs::path folder = testing_support::makeTempFolder(), copies = testing_support::makeTempFolder();
+        PROCESS_INFORMATION pi{};
+        HANDLE began = nullptr;
+    } children[kAtOnce];
+    const auto nextStart = [&](Child& c) {
+        // The next start finishes what the kill cut off, and reads one whole list.
+        plat.folder = c.folder.string();
+        plat.copies = c.copies.string();
+        start();
+        const size_t favourites = favs().size();
+        stop();
+        return favourites;
+    };
     for (const bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced in one step");
         SetEnvironmentVariableW(L"VELMORA_SAVE_IN_PLACE", inPlace ? L"1" : nullptr);
-        files::write(ini(), l.texts[0]);
+        for (Child& c : children) files::write(c.folder / "velmora.ini", l.texts[0]);
         std::mt19937 rng(12);
         int finished = 0, seen[3] = {0, 0, 0};
         const int rounds = 500;
-        for (int round = 0; round < rounds; ++round) {
-            SetEnvironmentVariableW(L"VELMORA_SAVE_FIRST", std::to_wstring(round).c_str());
-            std::wstring cmd = L"\"" + std::wstring(self) + L"\" --gtest_filter=SaveLoopChild.*";
-            STARTUPINFOW si{};
-            si.cb = sizeof si;
-            PROCESS_INFORMATION pi{};
-            ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                                       nullptr, nullptr, &si, &pi));
-            // Killed at some moment of its first saves.
-            WaitForSingleObject(began, 10000);
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
-            TerminateProcess(pi.hProcess, 9);
-            WaitForSingleObject(pi.hProcess, INFINITE);
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-            if (!fs::is_empty(copies)) ++finished;
-            // The next start finishes what the kill cut off, and reads one whole list.
-            start();
-            const size_t favourites = favs().size();
-            stop();
-            const std::string now = fs::exists(ini()) ? files::read(ini()) : "";
-            const auto* at = std::find(std::begin(l.texts), std::end(l.texts), now);
-            ASSERT_NE(at, std::end(l.texts)) << "round " << round << ": " << now.size() << " bytes";
-            const auto which = static_cast<size_t>(at - std::begin(l.texts));
-            EXPECT_EQ(favourites, l.lists[which].size()) << "round " << round;
-            ++seen[which];
-            EXPECT_TRUE(fs::is_empty(copies)) << "round " << round << ": the copy stayed";
+        for (int round = 0; round < rounds; round += kAtOnce) {
+            for (int k = 0; k < kAtOnce; ++k) {
+                Child& c = children[k];
+                const std::wstring n = std::to_wstring(round + k);
+                c.began =
+                    CreateEventW(nullptr, FALSE, FALSE, (L"Local\\velmora-test-save-loop-" + n).c_str());
+                ASSERT_NE(c.began, nullptr);
+                SetEnvironmentVariableW(L"VELMORA_SAVE_LOOP", (c.folder / "velmora.ini").wstring().c_str());
+                SetEnvironmentVariableW(L"VELMORA_SAVE_COPIES", c.copies.wstring().c_str());
+                SetEnvironmentVariableW(L"VELMORA_SAVE_FIRST", n.c_str());
+                std::wstring cmd = L"\"" + std::wstring(self) + L"\" --gtest_filter=SaveLoopChild.*";
+                STARTUPINFOW si{};
+                si.cb = sizeof si;
+                ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                           nullptr, nullptr, &si, &c.pi));
+            }
+            // Each is killed at some moment of its first saves.
+            for (Child& c : children) {
+                WaitForSingleObject(c.began, 20000);
+                std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+                TerminateProcess(c.pi.hProcess, 9);
+            }
+            for (Child& c : children) {
+                WaitForSingleObject(c.pi.hProcess, INFINITE);
+                CloseHandle(c.pi.hThread);
+                CloseHandle(c.pi.hProcess);
+                CloseHandle(c.began);
+                if (!fs::is_empty(c.copies)) ++finished;
+                const size_t favourites = nextStart(c);
+                const fs::path ini = c.folder / "velmora.ini";
+                const std::string now = fs::exists(ini) ? files::read(ini) : "";
+                const auto* at = std::find(std::begin(l.texts), std::end(l.texts), now);
+                ASSERT_NE(at, std::end(l.texts)) << "round " << round << ": " << now.size() << " bytes";
+                const auto which = static_cast<size_t>(at - std::begin(l.texts));
+                EXPECT_EQ(favourites, l.lists[which].size()) << "round " << round;
+                ++seen[which];
+                EXPECT_TRUE(fs::is_empty(c.copies)) << "round " << round << ": the copy stayed";
+            }
         }
-        {
+        for (Child& c : children) {
             std::optional<pf::RefuseNewFiles> refuse;
             if (inPlace) refuse.emplace();
-            saveLikeTheProgram(ini().string(), copies.string(), l.lists[0]);
+            saveLikeTheProgram((c.folder / "velmora.ini").string(), c.copies.string(), l.lists[0]);
+            EXPECT_EQ(files::names(c.folder), std::set<std::string>{"velmora.ini"});
+            EXPECT_TRUE(fs::is_empty(c.copies));
         }
-        EXPECT_EQ(files::names(folder), std::set<std::string>{"velmora.ini"});
-        EXPECT_TRUE(fs::is_empty(copies));
         std::printf(
             "[ kill loop ] %s: %d kills; afterwards short %d, long %d, none %d; %d rewrites "
             "finished at the next start\n",
-            inPlace ? "rewritten in place" : "replaced in one step", rounds, seen[0], seen[1], seen[2],
-            finished);
+            inPlace ? "rewritten in place" : "replaced in one step", seen[0] + seen[1] + seen[2], seen[0],
+            seen[1], seen[2], finished);
     }
     for (const wchar_t* v :
          {L"VELMORA_SAVE_LOOP", L"VELMORA_SAVE_COPIES", L"VELMORA_SAVE_IN_PLACE", L"VELMORA_SAVE_FIRST"})
         SetEnvironmentVariableW(v, nullptr);
-    CloseHandle(began);
+    for (Child& c : children) {
+        testing_support::removeFolder(c.folder);
+        testing_support::removeFolder(c.copies);
+    }
 }
 
 }  // namespace
