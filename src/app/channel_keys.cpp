@@ -1,7 +1,8 @@
 // Stepping a channel box from the keyboard: Up and Down change its value by 1, Page Up
-// and Page Down by 16, within 0..255. The step is a write of the box's text, so the
-// update cycle runs as for any change, and like a typed key it is a manual change that
-// returns the system colour list to entry 0.
+// and Page Down by 16, within 0..255. Like every key that types no character, a step
+// that changes the box runs the update cycle and leaves the system colour list as it is
+// (in system-colour mode the &H label keeps the code); a step that changes nothing, at
+// either end of the range, does nothing.
 #include <algorithm>
 
 #include "app/frmColor.h"
@@ -28,14 +29,10 @@ void frmColor::txtCol_KeyDown(int k, int16_t& keyCode, int16_t shift) {
     }
     keyCode = 0;
     forms::TextBox& box = txtCol.at(static_cast<size_t>(k));
-    const bool focused = box.hasFocus();
     // A box holds digits only, or nothing for a moment while the user edits it.
     const int value = box.text().empty() ? 0 : TextToInt(box.text());
-    const int next = std::clamp(value + step, 0, 255);
-    cmbSys.setListIndex(0);
-    box.setText(DecText(int64_t{next}));
+    const std::u16string next = DecText(int64_t{std::clamp(value + step, 0, 255)});
+    if (next == box.text()) return;
+    box.setText(next);
     box.setSelStart(static_cast<int>(box.text().size()));
-    // Leaving system-colour mode sends the focus to the list; stepping keeps it here,
-    // so that the next key steps again.
-    if (focused && !box.hasFocus()) box.setFocus();
 }

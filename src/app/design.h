@@ -31,6 +31,13 @@ inline constexpr std::array<BarColours, 3> kBars = {{
     {u"Blue", 0x00FFC0C0, 0x00FF8080, 0x00FF0000, 0x00800000},
 }};
 
+// The box that shows a bar's value, the same for the three channel bars and the palette
+// bar: from the left edge to `twips`, over the bar's full height, filled with the bar's
+// fore colour. (Of the two boxes the design allows, only this one keeps each caption
+// readable at every value: the outline's fill would put "Red" and "Blue" on their
+// saturated colours.)
+inline void drawBarBox(forms::PictureBox& bar, double twips) { bar.drawBox(0, 0, twips, 255, true); }
+
 // The channel the selected one of three options fixes (0 red, 1 green, 2 blue); the
 // last when none of the first two is selected.
 template <class Options>

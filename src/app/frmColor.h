@@ -151,7 +151,8 @@ public:
     void ColToPal(int16_t mode);
     void mnuVisPal_Click();
     void Form_Resize();
-    void LoadPalette();               // start-up: the palette, and the field's memory surface
+    void LoadPalette();               // start-up: the palette window, hidden
+    int32_t PaletteFieldDC();         // the device context of the palette's field
     void UnloadPalette();             // shut-down
     void FixedChannelChanged(int k);  // the update cycle's last step for channel k
     void FixRedChannel();             // the reset: red becomes the fixed channel

@@ -174,11 +174,16 @@ void frmColor::createControls() {
     item(mnuVis, "mnuVis", u"表示(&V)");
     item(mnuVisPal, "mnuVisPal", u"パレット(&P)");
     item(mnuEditOther, "mnuEditOther", u"その他の形式でコピー(&O)");
+    // The C literal's byte order is the HTML form's, the reverse of the &H form's.
+    mnuEditOther.setToolTip(
+        u"現在の色を CSS やソースコードの形式でコピー (0xRRGGBB は赤・緑・青の順で、&H00BBGGRR とは逆)");
     for (size_t i = 0; i < mnuEditOtherList.size(); ++i) {
         mnuEditOtherList[i].setName("mnuEditOtherList(" + std::to_string(i) + ")");
         mnuEditOtherList[i].setCaption(OtherForm(static_cast<int>(i)));
         mnuEditOther.add(mnuEditOtherList[i]);
     }
+    mnuEditOtherList[4].setToolTip(
+        u"0xRRGGBB: 上位のバイトから赤・緑・青 (#RRGGBB と同じ順。&H00BBGGRR は青が上位)");
     item(mnuVisPick, "mnuVisPick", u"スポイト(&E)");
     item(mnuFav, "mnuFav", u"お気に入り(&A)");
     item(mnuFavAdd, "mnuFavAdd", u"お気に入りに追加(&A)");

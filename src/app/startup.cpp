@@ -1,6 +1,7 @@
 // Start-up and shut-down of the program: the main window's Load and QueryUnload, and
 // the two quit commands.
 #include "app/frmColor.h"
+#include "forms/gdi.h"
 
 void frmColor::Form_Load() {
     // Any failure ends start-up quietly; the window stays with what was set so far.
@@ -9,6 +10,11 @@ void frmColor::Form_Load() {
         forms::platform().doEvents();
         LoadPalette();
         LoadDialog();
+        // The memory surface the palette's field is drawn into, compatible with the field;
+        // made only once both windows have loaded.
+        hBMP = forms::CreateCompatibleBitmap(PaletteFieldDC(), 127, 127);
+        hDestDC = forms::CreateCompatibleDC(PaletteFieldDC());
+        forms::SelectObject(hDestDC, hBMP);
         CopyText = {u"RGB(0,0,0)", u"&H00000000", u"#000000"};
         ForeStr = u"&H00FFFFC0";
         BackStr = u"&H00000000";

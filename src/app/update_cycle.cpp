@@ -31,7 +31,7 @@ void frmColor::txtCol_Change(int k) {
     auto& bar = picCol[static_cast<size_t>(k)];
     bar.cls();
     if (col != 0) {
-        bar.drawBox(0, 0, col * 15.0, 255, false);
+        design::drawBarBox(bar, col * 15.0);
         bar.refresh();
     }
 

@@ -249,7 +249,27 @@ std::u16string HtmlForm(int r, int g, int b) {
 
 namespace {
 
-std::u16string dec(int v) { return DecText(int64_t{v}); }
+// Appends the decimal digits of `v`.
+void appendDec(std::u16string& to, int64_t v) {
+    char buf[24];
+    const auto result = std::to_chars(buf, buf + sizeof buf, v);
+    for (const char* c = buf; c != result.ptr; ++c) to += static_cast<char16_t>(*c);
+}
+
+// `before`, the three channels with `sep` between them, `after`: built in one string.
+std::u16string triple(std::u16string_view before, int r, int g, int b, std::u16string_view sep,
+                      std::u16string_view after) {
+    std::u16string t;
+    t.reserve(before.size() + 9 + 2 * sep.size() + after.size());
+    t += before;
+    appendDec(t, r);
+    t += sep;
+    appendDec(t, g);
+    t += sep;
+    appendDec(t, b);
+    t += after;
+    return t;
+}
 
 std::u16string lowerAscii(std::u16string s) {
     for (char16_t& c : s)
@@ -259,24 +279,87 @@ std::u16string lowerAscii(std::u16string s) {
 
 }  // namespace
 
-std::u16string CssRgbForm(int r, int g, int b) {
-    return u"rgb(" + dec(r) + u" " + dec(g) + u" " + dec(b) + u")";
+std::u16string CssRgbForm(int r, int g, int b) { return triple(u"rgb(", r, g, b, u" ", u")"); }
+
+std::u16string CssRgbCommaForm(int r, int g, int b) { return triple(u"rgb(", r, g, b, u", ", u")"); }
+
+namespace {
+
+// A channel, 0..255 before rounding, as CSS reads hsl(h s% l%) (h in degrees, s and l
+// as fractions): n is 0 for red, 8 for green, 4 for blue.
+double hslChannel(double h, double s, double l, int n) {
+    const double k = std::fmod(n + h / 30.0, 12.0);
+    const double a = s * std::min(l, 1.0 - l);
+    return 255.0 * (l - a * std::max(-1.0, std::min({k - 3.0, 9.0 - k, 1.0})));
 }
 
-std::u16string CssRgbCommaForm(int r, int g, int b) { return u"rgb(" + TripleForm(r, g, b) + u")"; }
+// `units` tenths (decimals 1) or whole units (decimals 0) as text, a zero tenth left
+// out: 301 tenths -> "30.1", 500 tenths -> "50".
+void appendFixed(std::u16string& to, int64_t units, int decimals) {
+    const int64_t whole = decimals ? units / 10 : units, tenth = decimals ? units % 10 : 0;
+    appendDec(to, whole);
+    if (tenth) {
+        to += u'.';
+        to += static_cast<char16_t>(u'0' + tenth);
+    }
+}
+
+}  // namespace
 
 std::u16string CssHslForm(int r, int g, int b) {
-    const Hsl c = RgbToHsl(r, g, b);
-    return u"hsl(" + dec(c.hue) + u" " + dec(c.saturation) + u"% " + dec(c.lightness) + u"%)";
+    // The exact hue, saturation and lightness, written with as few decimals as let the
+    // text read back as this very colour: a reader rounds each channel to the nearest
+    // whole number, and every channel of the text lies nearer than half a unit (with a
+    // margin for the reader's own arithmetic), so no rounding of halves can move it.
+    const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
+    const double lightness = 100.0 * (hi + lo) / 510.0;
+    double saturation = 0, hue = 0;
+    if (d != 0) {
+        saturation = 100.0 * d / (255 - std::abs(hi + lo - 255));
+        if (hi == r)
+            hue = 60.0 * (g - b) / d;
+        else if (hi == g)
+            hue = 60.0 * (b - r) / d + 120.0;
+        else
+            hue = 60.0 * (r - g) / d + 240.0;
+        if (hue < 0) hue += 360.0;
+    }
+    const int want[3] = {r, g, b};
+    // Whole numbers where they read back, else tenths, which do for every colour of the
+    // cube (the tests read every one back).
+    for (int decimals = 0; decimals <= 1; ++decimals) {
+        const double scale = decimals ? 10.0 : 1.0;
+        auto hu = static_cast<int64_t>(RoundWhole(hue * scale));
+        if (hu >= static_cast<int64_t>(360 * scale)) hu = 0;
+        const auto su = static_cast<int64_t>(RoundWhole(saturation * scale));
+        const auto lu = static_cast<int64_t>(RoundWhole(lightness * scale));
+        bool exact = true;
+        for (int i = 0; i < 3 && exact; ++i)
+            exact =
+                std::abs(hslChannel(hu / scale, su / scale / 100.0, lu / scale / 100.0, (12 - 4 * i) % 12) -
+                         want[i]) < 0.5 - 1e-6;
+        if (exact || decimals == 1) {
+            std::u16string t = u"hsl(";
+            t.reserve(24);
+            appendFixed(t, hu, decimals);
+            t += u' ';
+            appendFixed(t, su, decimals);
+            t += u"% ";
+            appendFixed(t, lu, decimals);
+            t += u"%)";
+            return t;
+        }
+    }
+    return {};
 }
 
 std::u16string HtmlLowerForm(int r, int g, int b) { return lowerAscii(HtmlForm(r, g, b)); }
 
 std::u16string CHexForm(int r, int g, int b) { return u"0x" + HtmlForm(r, g, b).substr(1); }
 
-std::u16string DotNetForm(int r, int g, int b) { return u"Color.FromArgb(" + TripleForm(r, g, b) + u")"; }
+std::u16string DotNetForm(int r, int g, int b) { return triple(u"Color.FromArgb(", r, g, b, u", ", u")"); }
 
-std::u16string TripleForm(int r, int g, int b) { return dec(r) + u", " + dec(g) + u", " + dec(b); }
+std::u16string TripleForm(int r, int g, int b) { return triple(u"", r, g, b, u", ", u""); }
 
 Hsl RgbToHsl(int r, int g, int b) {
     const int hi = std::max({r, g, b});

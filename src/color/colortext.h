@@ -72,12 +72,16 @@ std::u16string HexForm(int r, int g, int b);
 std::u16string HtmlForm(int r, int g, int b);
 
 // Further notations of a colour with channels 0..255, for style sheets and source code
-// (the "other forms" the editor copies; nothing reads them back). Examples for 255, 128, 0:
+// (the "other forms" the editor copies). Each reads back, by its own notation's rule, as
+// exactly the colour it was written for. Examples for 255, 128, 0:
 //   CssRgbForm        "rgb(255 128 0)"     (CSS, space-separated)
 //   CssRgbCommaForm   "rgb(255, 128, 0)"   (CSS, legacy comma form)
-//   CssHslForm        "hsl(30 100% 50%)"   (whole numbers from RgbToHsl)
+//   CssHslForm        "hsl(30.1 100% 50%)" (whole numbers where they read back as the
+//                                          colour, else one decimal each, halves to even;
+//                                          a hue that rounds to 360 is 0)
 //   HtmlLowerForm     "#ff8000"            (HtmlForm in lower case)
-//   CHexForm          "0xFF8000"           (C/C++ literal, red first, always six digits)
+//   CHexForm          "0xFF8000"           (C/C++ literal 0xRRGGBB: red in the high byte,
+//                                          as in #RRGGBB; the &H form puts blue there)
 //   DotNetForm        "Color.FromArgb(255, 128, 0)"
 //   TripleForm        "255, 128, 0"
 // Never fail.

@@ -17,19 +17,15 @@ void frmColor::ColToPal(int16_t mode) {
     pal.Kosa = TextToLong(txtCol[k].text());
 
     pal.picBar.cls();
-    if (pal.Kosa > 0) pal.picBar.drawBox(0, 0, static_cast<double>((int64_t{pal.Kosa} * 15) / 2), 255, true);
+    if (pal.Kosa > 0) design::drawBarBox(pal.picBar, static_cast<double>((int64_t{pal.Kosa} * 15) / 2));
     pal.picBar.refresh();
 
     pal.DrawHex();
 }
 
-void frmColor::LoadPalette() {
-    Pal->load();
-    // The memory surface the field is drawn into, compatible with the field.
-    hBMP = forms::CreateCompatibleBitmap(Pal->picPal.hDC(), 127, 127);
-    hDestDC = forms::CreateCompatibleDC(Pal->picPal.hDC());
-    forms::SelectObject(hDestDC, hBMP);
-}
+void frmColor::LoadPalette() { Pal->load(); }
+
+int32_t frmColor::PaletteFieldDC() { return Pal->picPal.hDC(); }
 
 void frmColor::UnloadPalette() { Pal->unload(); }
 

@@ -173,7 +173,7 @@ void frmPal::PickPal(float x, float y) {
 
 void frmPal::BarToKosa(float x) {
     picBar.cls();
-    if (x > 0) picBar.drawBox(0, 0, x, 255, true);
+    if (x > 0) design::drawBarBox(picBar, x);
     picBar.refresh();
 
     // Two channel units per 15 twips; only the clamped range matters, so the rounded
@@ -232,7 +232,7 @@ void frmPal::optChk_Click(int16_t index) {
     Kosa = TextToLong(Main.txtCol[k].text());
     DrawHex();
     // Shown with the bar's next ordinary repaint.
-    if (Kosa > 0) picBar.drawBox(0, 0, barTwips(Kosa), 255, true);
+    if (Kosa > 0) design::drawBarBox(picBar, barTwips(Kosa));
 }
 
 void frmPal::chkRefresh_Click() {

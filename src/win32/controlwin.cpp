@@ -407,6 +407,7 @@ protected:
         return child(parent, WC_EDITW, style, WS_EX_CLIENTEDGE);
     }
     void apply(forms::Prop what) override {
+        if (what == forms::Prop::Font || what == forms::Prop::Geometry) fitLines();
         if (what == forms::Prop::Text) {
             if (windowText(hwnd_) != box_.text()) SetWindowTextW(hwnd_, wstr(box_.text()));
             applyCaret();
@@ -415,8 +416,20 @@ protected:
         }
     }
     void applyOwnAll() override {
+        fitLines();
         SetWindowTextW(hwnd_, wstr(box_.text()));
         applyCaret();
+    }
+    // A box of several lines writes from the top of its client area, one pixel in at
+    // each side, so that as many whole lines show as its height holds.
+    void fitLines() {
+        if (!box_.multiLine) return;
+        SendMessageW(hwnd_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        r.left += 1;
+        r.right -= 1;
+        SendMessageW(hwnd_, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
     }
     void applyCaret() {
         SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(box_.selStart()),
@@ -445,7 +458,9 @@ protected:
         if (m == WM_GETDLGCODE && box_.multiLine) {
             // Tab moves the focus on; Enter and Esc are sorted out by the message loop.
             handled = true;
-            return DefSubclassProc(h, m, w, l) & ~static_cast<LRESULT>(DLGC_WANTTAB);
+            // Nor does a Tab into it select the whole text, which would scroll the box to
+            // the empty line after the last line break.
+            return DefSubclassProc(h, m, w, l) & ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_HASSETSEL);
         }
         if (m != WM_CHAR || !control_) return 0;
         const auto c = static_cast<char16_t>(w);

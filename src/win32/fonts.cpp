@@ -59,7 +59,11 @@ HFONT FormWin::font(const forms::Font& f) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::u16string face = faceFor(f.name);
     LOGFONTW lf{};
-    lf.lfHeight = -static_cast<LONG>(f.points * dpi_ / 72.0 + 0.5);
+    // The size as the design's Gothic faces are measured: their cell (ascent and
+    // descent) is the size itself, with no leading inside it. Asked for by cell height,
+    // a face standing in for them takes the same line height, so every designed text
+    // fits its control as it does in the design's own face.
+    lf.lfHeight = static_cast<LONG>(f.points * dpi_ / 72.0 + 0.5);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = static_cast<BYTE>(f.charset);
     lf.lfQuality = DEFAULT_QUALITY;

@@ -74,12 +74,29 @@ FormWin::FormWin(forms::Form& form, HWND owner, Win32Platform& platform) : form_
     if (form.minButton) style |= WS_MINIMIZEBOX;
     DWORD ex = WS_EX_CONTROLPARENT;
     if (form.border == forms::Form::Border::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
-    if (!form.showInTaskbar && !form.owner) ex |= WS_EX_TOOLWINDOW;
+    // A window with an owner stays off the task bar by being owned; a tool window would
+    // also lose the ordinary caption, its icon and its place in Alt+Tab. Only a window
+    // without any owner needs the tool style to keep off the task bar.
+    if (!form.showInTaskbar && !owner) ex |= WS_EX_TOOLWINDOW;
     if (owner && form.showInTaskbar && !form.owner) ex |= WS_EX_APPWINDOW;
     hwnd_ = CreateWindowExW(ex, kFormClass, wstr(form.caption()), style, CW_USEDEFAULT, CW_USEDEFAULT, 100,
                             100, owner, nullptr, GetModuleHandleW(nullptr), this);
     dpi_ = windowDpi(hwnd_);
-    if (form.border == forms::Form::Border::FixedDialog) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, 0);
+    if (form.border == forms::Form::Border::FixedDialog) {
+        if (form.owner) {
+            // A dialog that belongs to a form (the confirmation) shows no icon.
+            SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, 0);
+        } else {
+            // A fixed-dialog frame draws no icon unless the window is given one itself.
+            const HINSTANCE inst = GetModuleHandleW(nullptr);
+            SendMessageW(hwnd_, WM_SETICON, ICON_BIG,
+                         reinterpret_cast<LPARAM>(LoadIconW(inst, MAKEINTRESOURCEW(1))));
+            SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
+                         reinterpret_cast<LPARAM>(LoadImageW(inst, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                             GetSystemMetrics(SM_CXSMICON),
+                                                             GetSystemMetrics(SM_CYSMICON), 0)));
+        }
+    }
 
     tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
@@ -213,11 +230,42 @@ void FormWin::reportPlace() {
     form_->viewPlaced({twips(r.left), twips(r.top), twips(r.right - r.left), twips(r.bottom - r.top)});
 }
 
-void FormWin::setDpi(int dpi) {
-    if (dpi == dpi_ || dpi <= 0) return;
-    dpi_ = dpi;
-    for (auto& c : controls_) c->reapplyMetrics();
-    applyPosition();
+void FormWin::adjustForDpi(RECT& r, int dpi) const {
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+    const DWORD ex = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+    using Fn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto forDpi = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (!forDpi || !forDpi(&r, style, bar_ != nullptr, ex, static_cast<UINT>(dpi)))
+        AdjustWindowRectEx(&r, style, bar_ != nullptr, ex);
+}
+
+void FormWin::setDpi(int dpi, const RECT* suggested) {
+    if (dpi <= 0) return;
+    if (dpi != dpi_) {
+        dpi_ = dpi;
+        for (auto& c : controls_) c->reapplyMetrics();
+    }
+    if (!suggested) {
+        applyPosition();
+        return;
+    }
+    // The window goes where Windows suggests (on the monitor it moved to), with the
+    // design's client area at the new DPI; the model then learns where it is.
+    RECT r{0, 0, px(form_ ? form_->clientWidth : 0), px(form_ ? form_->clientHeight : 0)};
+    adjustForDpi(r, dpi_);
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame did not scale as predicted (a system that keeps one frame size for
+    // every DPI), the client area is made whole by the difference.
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int dw = px(form_ ? form_->clientWidth : 0) - client.right;
+    const int dh = px(form_ ? form_->clientHeight : 0) - client.bottom;
+    if (dw != 0 || dh != 0)
+        SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left + dw, r.bottom - r.top + dh,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    reportPlace();
 }
 LRESULT FormWin::fromChild(HWND, UINT m, WPARAM w, LPARAM l, bool& handled) {
     handled = false;
@@ -255,30 +303,17 @@ LRESULT CALLBACK FormWin::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
+    if (LRESULT r = 0; menuMessage(m, w, l, r)) return r;
     switch (m) {
         case WM_CLOSE:
             // The model decides: the main window's shut-down, or a window that only hides.
             if (form_) form_->userClose();
             return 0;
         case WM_COMMAND: {
-            if (l == 0 && HIWORD(w) == 0) {
-                menuCommand(LOWORD(w));
-                return 0;
-            }
             bool handled = false;
             const LRESULT r = fromChild(hwnd_, m, w, l, handled);
             if (handled) return r;
             break;
-        }
-        case WM_INITMENUPOPUP: {
-            const HMENU menu = reinterpret_cast<HMENU>(w);
-            for (auto& [popup, item] : popups_) {
-                if (popup != menu) continue;
-                while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
-                commands_.clear();
-                fillMenu(menu, item->entries);
-            }
-            return 0;
         }
         case WM_SIZE:
             if (form_ && !applying_) {
@@ -298,8 +333,20 @@ LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
         case WM_SYSCOLORCHANGE:
             platform_.sysColoursChanged();
             break;
+        case WM_GETDPISCALEDSIZE: {
+            // The size at the new DPI is the design's client area in twips, so Windows
+            // suggests exactly the rectangle the window takes.
+            const int dpi = static_cast<int>(w);
+            if (!form_ || dpi <= 0) break;
+            RECT r{0, 0, MulDiv(form_->clientWidth, dpi, 1440), MulDiv(form_->clientHeight, dpi, 1440)};
+            adjustForDpi(r, dpi);
+            auto* size = reinterpret_cast<SIZE*>(l);
+            size->cx = r.right - r.left;
+            size->cy = r.bottom - r.top;
+            return TRUE;
+        }
         case WM_DPICHANGED: {
-            setDpi(HIWORD(w));
+            setDpi(HIWORD(w), reinterpret_cast<const RECT*>(l));
             return 0;
         }
         default: {

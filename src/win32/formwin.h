@@ -55,6 +55,11 @@ public:
     // The window of a control of this form, or nullptr.
     HWND hwndOf(const forms::Control* c) const;
 
+    // The popups of the menu bar: their rows, the commands behind their ids, and the
+    // long lists shown a screenful at a time (menus.h).
+    class Popups;
+    Popups* popups() const { return popups_.get(); }
+
     static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
     // Messages the controls send their parent (commands, colours), from any container.
     LRESULT fromChild(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled);
@@ -65,9 +70,12 @@ private:
     void applyVisible();
     void reportPlace();
     void buildMenuBar();
-    void fillMenu(HMENU menu, const std::vector<forms::MenuItem::Entry>& entries);
-    void menuCommand(unsigned id);
-    void setDpi(int dpi);
+    // A message of the menus (a popup opening, a choice, owner-drawn rows, the menu
+    // loop): true when it was taken, with its result.
+    bool menuMessage(UINT m, WPARAM w, LPARAM l, LRESULT& result);
+    // A new DPI: fonts and places again; the window at `suggested` when Windows gave one.
+    void setDpi(int dpi, const RECT* suggested = nullptr);
+    void adjustForDpi(RECT& r, int dpi) const;
 
     forms::Form* form_;
     Win32Platform& platform_;
@@ -80,14 +88,7 @@ private:
     std::unordered_map<const forms::Control*, ControlWin*> byControl_;
     std::unordered_map<HWND, ControlWin*> byWindow_;
     std::unordered_map<std::u16string, HFONT> fonts_;
-    // The command behind each menu id, as last built.
-    struct Command {
-        forms::MenuItem* item = nullptr;
-        forms::MenuArray* array = nullptr;
-        int index = 0;
-    };
-    std::vector<Command> commands_;
-    std::vector<std::pair<HMENU, forms::MenuItem*>> popups_;  // top-level popups
+    std::unique_ptr<Popups> popups_;
     struct TopView;
     std::vector<std::unique_ptr<TopView>> topViews_;
     friend class ControlWin;

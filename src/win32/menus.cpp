@@ -1,72 +1,512 @@
-// The menu bar and its popups: top-level items watch the model; popups are built from
-// the model each time one opens.
+// The menu bar and its popups: top-level items watch the model; popups are filled from
+// the model each time one opens, and a popup longer than the screen shows its rows a
+// screenful at a time (see FormWin::Popups in menus.h).
 #include "win32/menus.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
 
 namespace win32 {
 
 namespace {
 
 constexpr UINT kFirstMenuId = 1000;
+// Each popup numbers its shown rows from a block of ids of its own: a screenful of rows
+// is far fewer than a block, and every block ends below 65,536.
+constexpr UINT kIdsPerPopup = 1024;
+constexpr UINT kBlocks = 60;
+constexpr UINT_PTR kScrollTimer = 0x564D;
+constexpr UINT kScrollMs = 50;
+constexpr int kWheelRows = 3;
+
+// The popups whose menu loop runs: one at a time on the one user-interface thread.
+FormWin::Popups* g_loop = nullptr;
+
+char16_t lower(char16_t c) {
+    return static_cast<char16_t>(
+        reinterpret_cast<ULONG_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(c)))));
+}
+
+// The access key of a caption ("&x"; "&&" is a plain "&"), lower-cased; 0 for none.
+char16_t accessKey(const std::u16string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return lower(caption[i + 1]);
+    }
+    return 0;
+}
 
 }  // namespace
 
+struct FormWin::Popups::Popup {
+    HMENU menu = nullptr;
+    forms::MenuItem* owner = nullptr;  // whose entries fill it
+    Popup* parent = nullptr;
+    UINT firstId = 0;
+    std::vector<Row> rows;  // the visible items, in menu order
+    bool windowed = false;  // shows `slots` rows from row `first` on
+    int slots = 0;
+    int first = 0;
+    int width = 0;
+};
+
+FormWin::Popups::Popups(FormWin& win) : win_(win) {}
+
+FormWin::Popups::~Popups() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (g_loop == this) g_loop = nullptr;
+    if (timer_ && win_.hwnd_) KillTimer(win_.hwnd_, timer_);
+    if (font_) DeleteObject(font_);
+}
+
 void FormWin::buildMenuBar() {
     if (!form_) return;
+    if (!popups_) popups_ = std::make_unique<Popups>(*this);
     HMENU old = bar_;
     bar_ = CreateMenu();
-    popups_.clear();
-    commands_.clear();
+    std::vector<std::pair<HMENU, forms::MenuItem*>> menus;
     for (forms::MenuItem* top : form_->menuBar) {
         if (!top->visible()) continue;
         HMENU popup = CreatePopupMenu();
-        popups_.push_back({popup, top});
+        menus.push_back({popup, top});
         UINT flags = MF_POPUP | MF_STRING;
         if (!top->enabled()) flags |= MF_GRAYED;
         AppendMenuW(bar_, flags, reinterpret_cast<UINT_PTR>(popup), wstr(top->caption()));
     }
+    popups_->reset(menus);
     SetMenu(hwnd_, bar_);
     if (old) DestroyMenu(old);
     DrawMenuBar(hwnd_);
 }
 
-void FormWin::fillMenu(HMENU menu, const std::vector<forms::MenuItem::Entry>& entries) {
-    const auto add = [&](forms::MenuItem& item, forms::MenuArray* array, int index) {
-        if (!item.visible()) return;
-        if (item.isSeparator()) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            return;
-        }
-        UINT flags = MF_STRING;
-        if (item.checked()) flags |= MF_CHECKED;
-        if (!item.enabled()) flags |= MF_GRAYED;
-        if (!item.entries.empty()) {
-            HMENU sub = CreatePopupMenu();
-            fillMenu(sub, item.entries);
-            AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), wstr(item.caption()));
-            return;
-        }
-        commands_.push_back({array ? nullptr : &item, array, index});
-        const UINT id = kFirstMenuId + static_cast<UINT>(commands_.size() - 1);
-        // Menus taller than the screen break into columns.
-        AppendMenuW(menu, flags, id, wstr(item.caption()));
-    };
-    for (const auto& e : entries) {
-        if (e.item) {
-            add(*e.item, nullptr, 0);
-        } else if (e.array) {
-            for (int i = 0; i < e.array->size(); ++i)
-                if (e.array->exists(i)) add((*e.array)[i], e.array, i);
-        }
+bool FormWin::menuMessage(UINT m, WPARAM w, LPARAM l, LRESULT& result) {
+    return popups_ && popups_->message(m, w, l, result);
+}
+
+void FormWin::Popups::reset(const std::vector<std::pair<HMENU, forms::MenuItem*>>& menus) {
+    popups_.clear();
+    current_ = nullptr;
+    currentSlot_ = -1;
+    for (const auto& [menu, item] : menus) {
+        auto p = std::make_unique<Popup>();
+        p->menu = menu;
+        p->owner = item;
+        p->firstId = kFirstMenuId + static_cast<UINT>(popups_.size()) * kIdsPerPopup;
+        popups_.push_back(std::move(p));
     }
 }
 
-void FormWin::menuCommand(unsigned id) {
-    if (id < kFirstMenuId || id - kFirstMenuId >= commands_.size()) return;
-    const Command c = commands_[id - kFirstMenuId];
-    if (c.array)
-        c.array->userClick(c.index);
-    else if (c.item)
-        c.item->userClick();
+FormWin::Popups::Popup* FormWin::Popups::find(HMENU menu) const {
+    for (const auto& p : popups_)
+        if (p->menu == menu) return p.get();
+    return nullptr;
+}
+
+FormWin::Popups::Popup* FormWin::Popups::findId(unsigned id) const {
+    for (const auto& p : popups_)
+        if (id >= p->firstId && id < p->firstId + kIdsPerPopup) return p.get();
+    return nullptr;
+}
+
+const FormWin::Popups::Row* FormWin::Popups::rowOfId(HMENU menu, unsigned id) const {
+    Popup* p = find(menu);
+    if (!p || id < p->firstId || id >= p->firstId + kIdsPerPopup) return nullptr;
+    const size_t row = static_cast<size_t>(id - p->firstId) + static_cast<size_t>(p->windowed ? p->first : 0);
+    return row < p->rows.size() ? &p->rows[row] : nullptr;
+}
+
+int FormWin::Popups::firstShown(HMENU menu) const {
+    Popup* p = find(menu);
+    return p && p->windowed ? p->first : 0;
+}
+
+void FormWin::Popups::drop(Popup& p) {
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = popups_.begin(); it != popups_.end(); ++it)
+            if ((*it)->parent == &p) {
+                drop(**it);
+                if (current_ == it->get()) current_ = nullptr;
+                popups_.erase(it);
+                again = true;
+                break;
+            }
+    }
+}
+
+void FormWin::Popups::fill(Popup& p) {
+    drop(p);
+    while (GetMenuItemCount(p.menu) > 0) DeleteMenu(p.menu, 0, MF_BYPOSITION);
+    p.rows.clear();
+    bool nested = false;
+    for (const auto& e : p.owner->entries) {
+        if (e.item) {
+            if (!e.item->visible()) continue;
+            p.rows.push_back({e.item, nullptr, 0});
+            nested = nested || !e.item->entries.empty();
+        } else if (e.array) {
+            p.rows.reserve(p.rows.size() + static_cast<size_t>(e.array->size()));
+            for (int i = 0; i < e.array->size(); ++i)
+                if (e.array->exists(i) && (*e.array)[i].visible())
+                    p.rows.push_back({&(*e.array)[i], e.array, i});
+        }
+    }
+
+    // The rows that fit on the screen the window is on.
+    if (!font_) {
+        NONCLIENTMETRICSW ncm{};
+        ncm.cbSize = sizeof ncm;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+        font_ = CreateFontIndirectW(&ncm.lfMenuFont);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font_);
+        TEXTMETRICW tm;
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        rowHeight_ = std::max<int>(tm.tmHeight + tm.tmExternalLeading + 4, GetSystemMetrics(SM_CYMENU) - 1);
+    }
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(win_.hwnd_, MONITOR_DEFAULTTONEAREST), &mi);
+    const int fit = std::max<int>(3, (mi.rcWork.bottom - mi.rcWork.top - 8) / std::max(rowHeight_, 1));
+
+    p.windowed = !nested && static_cast<int>(p.rows.size()) > fit;
+    if (!p.windowed) {
+        for (size_t slot = 0; slot < p.rows.size(); ++slot) {
+            forms::MenuItem& item = *p.rows[slot].item;
+            if (item.isSeparator()) {
+                AppendMenuW(p.menu, MF_SEPARATOR, 0, nullptr);
+                continue;
+            }
+            UINT flags = MF_STRING;
+            if (item.checked()) flags |= MF_CHECKED;
+            if (!item.enabled()) flags |= MF_GRAYED;
+            if (!item.entries.empty()) {
+                auto sub = std::make_unique<Popup>();
+                sub->menu = CreatePopupMenu();
+                sub->owner = &item;
+                sub->parent = &p;
+                // The lowest block no popup holds.
+                for (UINT b = 0; b < kBlocks; ++b) {
+                    const UINT id = kFirstMenuId + b * kIdsPerPopup;
+                    if (!findId(id)) {
+                        sub->firstId = id;
+                        break;
+                    }
+                }
+                Popup& child = *sub;
+                popups_.push_back(std::move(sub));
+                AppendMenuW(p.menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(child.menu),
+                            wstr(item.caption()));
+                // Filled now, so that what it holds can be read before it opens; filled
+                // again when it opens.
+                fill(child);
+                continue;
+            }
+            AppendMenuW(p.menu, flags, p.firstId + static_cast<UINT>(slot), wstr(item.caption()));
+        }
+        return;
+    }
+
+    // A screenful of owner-drawn rows, as wide as the widest caption of all the rows.
+    p.slots = fit;
+    p.first = 0;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font_);
+    static std::vector<int> widths;  // of each UTF-16 unit in the menu font, as measured
+    static HFONT measuredWith = nullptr;
+    if (measuredWith != font_) {
+        widths.assign(0x10000, -1);
+        measuredWith = font_;
+    }
+    int widest = 0;
+    for (const Row& r : p.rows) {
+        const std::u16string& caption = r.item->caption();
+        int w = 0;
+        for (size_t i = 0; i < caption.size(); ++i) {
+            char16_t c = caption[i];
+            if (c == u'&' && i + 1 < caption.size()) c = caption[++i];
+            int& cw = widths[c];
+            if (cw < 0) {
+                INT v = 0;
+                GetCharWidth32W(dc, c, c, &v);
+                cw = v;
+            }
+            w += cw;
+        }
+        widest = std::max(widest, w);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    const int check = GetSystemMetrics(SM_CXMENUCHECK);
+    p.width = check + 4 + widest + check + 8;
+    for (int slot = 0; slot < p.slots; ++slot)
+        AppendMenuW(p.menu, MF_OWNERDRAW, p.firstId + static_cast<UINT>(slot),
+                    reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(slot)));
+}
+
+void FormWin::Popups::choose(unsigned id) {
+    Popup* p = findId(id);
+    if (!p) return;
+    const size_t row = static_cast<size_t>(id - p->firstId) + static_cast<size_t>(p->windowed ? p->first : 0);
+    if (row >= p->rows.size()) return;
+    // The handler may build the bar again, and this popup with it.
+    const Row r = p->rows[row];
+    if (r.array)
+        r.array->userClick(r.index);
+    else
+        r.item->userClick();
+}
+
+bool FormWin::Popups::measure(MEASUREITEMSTRUCT& mi) {
+    if (mi.CtlType != ODT_MENU) return false;
+    Popup* p = findId(mi.itemID);
+    if (!p || !p->windowed) return false;
+    mi.itemWidth = static_cast<UINT>(p->width);
+    mi.itemHeight = static_cast<UINT>(rowHeight_);
+    return true;
+}
+
+bool FormWin::Popups::draw(const DRAWITEMSTRUCT& di) {
+    if (di.CtlType != ODT_MENU) return false;
+    Popup* p = findId(di.itemID);
+    if (!p || !p->windowed) return false;
+    const int slot = static_cast<int>(di.itemID - p->firstId);
+    const size_t index = static_cast<size_t>(p->first + slot);
+    if (index >= p->rows.size()) return true;
+    const forms::MenuItem& item = *p->rows[index].item;
+    const bool selected = (di.itemState & ODS_SELECTED) != 0;
+    const bool grayed = !item.enabled();
+    RECT r = di.rcItem;
+    FillRect(di.hDC, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+    const COLORREF ink = GetSysColor(grayed     ? COLOR_GRAYTEXT
+                                     : selected ? COLOR_HIGHLIGHTTEXT
+                                                : COLOR_MENUTEXT);
+    const int check = GetSystemMetrics(SM_CXMENUCHECK);
+    if (item.isSeparator()) {
+        RECT line{r.left + 2, (r.top + r.bottom) / 2 - 1, r.right - 2, (r.top + r.bottom) / 2 + 1};
+        DrawEdge(di.hDC, &line, EDGE_ETCHED, BF_TOP);
+        return true;
+    }
+    if (item.checked()) {
+        RECT box{r.left + 2, r.top + (r.bottom - r.top - check) / 2, r.left + 2 + check,
+                 r.top + (r.bottom - r.top - check) / 2 + check};
+        HDC mask = CreateCompatibleDC(di.hDC);
+        HBITMAP bits = CreateBitmap(check, check, 1, 1, nullptr);
+        HGDIOBJ was = SelectObject(mask, bits);
+        RECT inner{0, 0, check, check};
+        DrawFrameControl(mask, &inner, DFC_MENU, DFCS_MENUCHECK);
+        const COLORREF oldText = SetTextColor(di.hDC, ink);
+        const COLORREF oldBack = SetBkColor(di.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+        BitBlt(di.hDC, box.left, box.top, check, check, mask, 0, 0, SRCCOPY);
+        SetTextColor(di.hDC, oldText);
+        SetBkColor(di.hDC, oldBack);
+        SelectObject(mask, was);
+        DeleteObject(bits);
+        DeleteDC(mask);
+    }
+    HGDIOBJ old = SelectObject(di.hDC, font_);
+    SetBkMode(di.hDC, TRANSPARENT);
+    SetTextColor(di.hDC, ink);
+    RECT text{r.left + check + 4, r.top, r.right - check, r.bottom};
+    const UINT cues = (di.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0u;
+    DrawTextW(di.hDC, wstr(item.caption()), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | cues);
+    SelectObject(di.hDC, old);
+    // More rows above the first shown or below the last: a small arrow at the right.
+    const bool up = slot == 0 && p->first > 0;
+    const bool down = slot == p->slots - 1 && p->first + p->slots < static_cast<int>(p->rows.size());
+    if (up || down) {
+        const int cx = r.right - check / 2 - 4, cy = (r.top + r.bottom) / 2, s = 3;
+        POINT tri[3];
+        if (up) {
+            tri[0] = {cx - s, cy + s / 2 + 1};
+            tri[1] = {cx + s, cy + s / 2 + 1};
+            tri[2] = {cx, cy - s};
+        } else {
+            tri[0] = {cx - s, cy - s / 2 - 1};
+            tri[1] = {cx + s, cy - s / 2 - 1};
+            tri[2] = {cx, cy + s};
+        }
+        HBRUSH b = CreateSolidBrush(ink);
+        HPEN pen = CreatePen(PS_SOLID, 1, ink);
+        HGDIOBJ ob = SelectObject(di.hDC, b), op = SelectObject(di.hDC, pen);
+        Polygon(di.hDC, tri, 3);
+        SelectObject(di.hDC, ob);
+        SelectObject(di.hDC, op);
+        DeleteObject(b);
+        DeleteObject(pen);
+    }
+    return true;
+}
+
+LRESULT FormWin::Popups::menuChar(HMENU menu, char16_t c) {
+    Popup* p = find(menu);
+    if (!p || !p->windowed || p->rows.empty()) return MAKELRESULT(0, MNC_IGNORE);
+    const char16_t key = lower(c);
+    const int n = static_cast<int>(p->rows.size());
+    const int from = current_ == p && currentSlot_ >= 0 ? p->first + currentSlot_ + 1 : 0;
+    int found = -1, matches = 0;
+    for (int k = 0; k < n && matches < 2; ++k) {
+        const int row = (from + k) % n;
+        if (accessKey(p->rows[static_cast<size_t>(row)].item->caption()) != key) continue;
+        if (found < 0) found = row;
+        ++matches;
+    }
+    if (found < 0) return MAKELRESULT(0, MNC_IGNORE);
+    if (found < p->first || found >= p->first + p->slots) scrollTo(*p, found - p->slots / 2);
+    const auto slot = static_cast<WORD>(found - p->first);
+    // One row with that key is chosen at once; of several, the next is selected.
+    return MAKELRESULT(slot, matches == 1 ? MNC_EXECUTE : MNC_SELECT);
+}
+
+void FormWin::Popups::selected(HMENU menu, UINT idOrPos, UINT flags) {
+    if (flags == 0xFFFF && !menu) {
+        current_ = nullptr;
+        currentSlot_ = -1;
+        return;
+    }
+    current_ = find(menu);
+    currentSlot_ = -1;
+    if (current_ && current_->windowed && !(flags & MF_POPUP) && idOrPos >= current_->firstId &&
+        idOrPos < current_->firstId + static_cast<UINT>(current_->slots))
+        currentSlot_ = static_cast<int>(idOrPos - current_->firstId);
+}
+
+void FormWin::Popups::scrollTo(Popup& p, int first) {
+    first = std::clamp(first, 0, std::max(0, static_cast<int>(p.rows.size()) - p.slots));
+    if (first == p.first) return;
+    p.first = first;
+    // The popup's window, found by the menu it shows.
+    for (HWND h = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); h;
+         h = FindWindowExW(nullptr, h, L"#32768", nullptr)) {
+        if (reinterpret_cast<HMENU>(SendMessageW(h, MN_GETHMENU, 0, 0)) != p.menu) continue;
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        break;
+    }
+}
+
+bool FormWin::Popups::filter(MSG& msg) {
+    Popup* p = current_;
+    if (!p || !p->windowed) return false;
+    const int n = static_cast<int>(p->rows.size()), k = p->slots, s = currentSlot_;
+    if (msg.message == WM_MOUSEWHEEL) {
+        const int notches = GET_WHEEL_DELTA_WPARAM(msg.wParam) / WHEEL_DELTA;
+        scrollTo(*p, p->first - notches * kWheelRows);
+        return true;
+    }
+    if (msg.message != WM_KEYDOWN) return false;
+    switch (msg.wParam) {
+        case VK_DOWN:
+            if (s != k - 1) return false;
+            if (p->first + k < n) {
+                scrollTo(*p, p->first + 1);
+                return true;
+            }
+            scrollTo(*p, 0);  // the menu goes round to its first row
+            return false;
+        case VK_UP:
+            if (s != 0) return false;
+            if (p->first > 0) {
+                scrollTo(*p, p->first - 1);
+                return true;
+            }
+            scrollTo(*p, n - k);  // the menu goes round to its last row
+            return false;
+        case VK_HOME:
+            scrollTo(*p, 0);
+            return false;
+        case VK_END:
+            scrollTo(*p, n - k);
+            return false;
+        case VK_NEXT:
+            scrollTo(*p, p->first + k - 1);
+            return true;
+        case VK_PRIOR:
+            scrollTo(*p, p->first - (k - 1));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// While the pointer rests on the first or the last shown row, the rows move on.
+void FormWin::Popups::tick() {
+    Popup* p = current_;
+    if (!p || !p->windowed) return;
+    POINT pt;
+    GetCursorPos(&pt);
+    RECT top, bottom;
+    if (!GetMenuItemRect(nullptr, p->menu, 0, &top) ||
+        !GetMenuItemRect(nullptr, p->menu, static_cast<UINT>(p->slots - 1), &bottom))
+        return;
+    if (PtInRect(&top, pt) && p->first > 0)
+        scrollTo(*p, p->first - 1);
+    else if (PtInRect(&bottom, pt) && p->first + p->slots < static_cast<int>(p->rows.size()))
+        scrollTo(*p, p->first + 1);
+}
+
+LRESULT CALLBACK FormWin::Popups::hookProc(int code, WPARAM w, LPARAM l) {
+    if (code == MSGF_MENU && g_loop && g_loop->filter(*reinterpret_cast<MSG*>(l))) return 1;
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
+bool FormWin::Popups::message(UINT m, WPARAM w, LPARAM l, LRESULT& result) {
+    result = 0;
+    switch (m) {
+        case WM_INITMENUPOPUP:
+            if (Popup* p = find(reinterpret_cast<HMENU>(w))) {
+                fill(*p);
+                return true;
+            }
+            return false;
+        case WM_COMMAND:
+            if (l != 0 || HIWORD(w) != 0 || !findId(LOWORD(w))) return false;
+            choose(LOWORD(w));
+            return true;
+        case WM_MEASUREITEM:
+            if (w != 0 || !measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(l))) return false;
+            result = TRUE;
+            return true;
+        case WM_DRAWITEM:
+            if (w != 0 || !draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(l))) return false;
+            result = TRUE;
+            return true;
+        case WM_MENUSELECT:
+            selected(reinterpret_cast<HMENU>(l), LOWORD(w), HIWORD(w));
+            return false;
+        case WM_MENUCHAR:
+            if (Popup* p = find(reinterpret_cast<HMENU>(l)); p && p->windowed) {
+                result = menuChar(p->menu, static_cast<char16_t>(LOWORD(w)));
+                return true;
+            }
+            return false;
+        case WM_ENTERMENULOOP:
+            if (!hook_) hook_ = SetWindowsHookExW(WH_MSGFILTER, &hookProc, nullptr, GetCurrentThreadId());
+            g_loop = this;
+            if (!timer_) timer_ = SetTimer(win_.hwnd_, kScrollTimer, kScrollMs, nullptr);
+            return false;
+        case WM_EXITMENULOOP:
+            if (hook_) UnhookWindowsHookEx(hook_);
+            hook_ = nullptr;
+            if (g_loop == this) g_loop = nullptr;
+            if (timer_) KillTimer(win_.hwnd_, timer_);
+            timer_ = 0;
+            current_ = nullptr;
+            currentSlot_ = -1;
+            return false;
+        case WM_TIMER:
+            if (w != kScrollTimer) return false;
+            tick();
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace win32

@@ -1,6 +1,10 @@
 // The menu bar of a FormWin: each top-level item is watched, so a change of its caption,
-// state or visibility builds the bar again. Internal to the Win32 view.
+// state or visibility builds the bar again; each popup is filled from the model when it
+// opens. Internal to the Win32 view.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "win32/formwin.h"
 
@@ -16,6 +20,63 @@ struct FormWin::TopView final : forms::View {
     }
     FormWin& win;
     forms::MenuItem* item;
+};
+
+// The popups of one window's menu bar. A popup is filled when it opens, its sub-menus
+// only when they open in turn. A popup with more rows than fit on the screen (a list of
+// thousands of favourites) holds one screenful of owner-drawn rows that show a window
+// onto the model's rows: the keys, the wheel and the pointer resting on the first or
+// last row move that window, so every row can be reached and chosen with the keys of a
+// native menu (Up, Down, Home, End, Enter, access keys) and the mouse, and opening it
+// costs the same at 30 rows as at 32,767. Menu ids are per shown row, never per model
+// item, so they stay far inside WM_COMMAND's 16 bits.
+class FormWin::Popups {
+public:
+    explicit Popups(FormWin& win);
+    ~Popups();
+
+    // The bar was built again: `menus` are its top-level popups, in order.
+    void reset(const std::vector<std::pair<HMENU, forms::MenuItem*>>& menus);
+    bool message(UINT m, WPARAM w, LPARAM l, LRESULT& result);
+
+    // A row of a popup: a plain item, or item `index` of an array.
+    struct Row {
+        forms::MenuItem* item = nullptr;
+        forms::MenuArray* array = nullptr;
+        int index = 0;
+    };
+    struct Popup;
+
+    // For tests: the model row behind the id of a shown row of `menu`, or nullptr, and
+    // the first model row shown.
+    const Row* rowOfId(HMENU menu, unsigned id) const;
+    int firstShown(HMENU menu) const;
+
+private:
+    Popup* find(HMENU menu) const;
+    Popup* findId(unsigned id) const;
+    void fill(Popup& p);
+    void drop(Popup& p);  // forgets p's sub-menus (their menus are destroyed with p's items)
+    void choose(unsigned id);
+    bool measure(MEASUREITEMSTRUCT& mi);
+    bool draw(const DRAWITEMSTRUCT& di);
+    LRESULT menuChar(HMENU menu, char16_t c);
+    void selected(HMENU menu, UINT idOrPos, UINT flags);
+    // Keys and the wheel inside the menu loop; true when the message was used.
+    bool filter(MSG& msg);
+    void scrollTo(Popup& p, int first);
+    void tick();
+    static LRESULT CALLBACK hookProc(int code, WPARAM w, LPARAM l);
+
+    FormWin& win_;
+    std::vector<std::unique_ptr<Popup>> popups_;
+    unsigned nextBlock_ = 0;
+    Popup* current_ = nullptr;  // the popup that holds the selection
+    int currentSlot_ = -1;
+    HHOOK hook_ = nullptr;
+    UINT_PTR timer_ = 0;
+    HFONT font_ = nullptr;
+    int rowHeight_ = 0;
 };
 
 }  // namespace win32

@@ -92,10 +92,14 @@ class FailingPlatform : public forms::HeadlessPlatform {
 public:
     bool failEvents = false;                    // letting pending events run fails
     const forms::Form* failUnloadOf = nullptr;  // destroying this form's window fails
+    const forms::Form* failLoadOf = nullptr;    // creating this form's window fails
 
     void doEvents() override {
         HeadlessPlatform::doEvents();
         if (failEvents) forms::fail(forms::Failure::Kind::InvalidCall, "events failed");
+    }
+    void formLoaded(forms::Form& form) override {
+        if (&form == failLoadOf) forms::fail(forms::Failure::Kind::InvalidCall, "load failed");
     }
     void formUnloaded(forms::Form& form) override {
         if (&form == failUnloadOf) forms::fail(forms::Failure::Kind::InvalidCall, "unload failed");
@@ -134,6 +138,22 @@ TEST_F(Traps, AFailingStartUpStepEndsStartUpQuietly) {
     EXPECT_EQ(plat.beeps, 0);
     f->cmdEnd.userClick();
     EXPECT_FALSE(f->loaded());
+}
+
+// The palette loads, then the dialog, and only then are the memory bitmap and its
+// device context made: a dialog that fails to load leaves no handle behind.
+TEST_F(Traps, AFailingDialogLoadLeavesNoMemorySurface) {
+    f = testing_support::makeProgram();
+    plat.failLoadOf = &f->del();
+    const int handlesBefore = forms::gdi::liveHandles();  // the picture boxes' own images
+    EXPECT_NO_THROW(f->load());
+    EXPECT_TRUE(f->pal().loaded());
+    EXPECT_EQ(forms::gdi::liveHandles(), handlesBefore);
+    EXPECT_EQ(f->hBMP, 0);
+    EXPECT_EQ(f->hDestDC, 0);
+    f->cmdEnd.userClick();
+    EXPECT_FALSE(f->loaded());
+    EXPECT_EQ(forms::gdi::liveHandles(), handlesBefore);
 }
 
 // A failing shut-down step is skipped and the next ones run: the dialog is unloaded

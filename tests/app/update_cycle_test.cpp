@@ -2,6 +2,9 @@
 // right-button check, on the whole program without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "color/colortext.h"
 #include "support/app_fixture.h"
 #include "support/counting_view.h"
@@ -246,6 +249,53 @@ TEST_F(UpdateCycle, GetPicOfANegativeColourChangesNoBox) {
         SCOPED_TRACE(colour);
         EXPECT_THROW(f->GetPic(colour), forms::Failure);
         expectViewsShow(*f, 10, 20, 30);
+    }
+}
+
+// The contrast of two colours by the WCAG rule (relative luminance of sRGB).
+double contrast(forms::Colour a, forms::Colour b) {
+    const auto luminance = [](forms::Colour c) {
+        const auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c & 0xFF) + 0.7152 * lin((c >> 8) & 0xFF) + 0.0722 * lin((c >> 16) & 0xFF);
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(UpdateCycle, EveryBarShowsItsValueInOneBoxThatKeepsItsCaptionReadable) {
+    // The three channel bars and the palette bar, at every value: each pixel under the
+    // caption is the bar's fore colour (the value's box) or its back colour, and the
+    // caption stands out from both by 4.5:1 at least. Green's designed colours allow
+    // no more than 3.74:1 on its box (4.48:1 on its back), whichever box is drawn.
+    const double least[3] = {4.5, 3.7, 4.5};
+    f->mnuVisPal_Click();
+    pal().chkRefresh.userClick();
+    ASSERT_EQ(pal().chkRefresh.value(), 1);
+    for (size_t k = 0; k < 3; ++k) {
+        pal().optChk[k].userClick();
+        forms::PictureBox* const bars[2] = {&f->picCol[k], &pal().picBar};
+        const forms::Label* const captions[2] = {&f->lblCol[k], &pal().lblBar};
+        for (int v = 0; v < 256; ++v) {
+            f->txtCol[k].setText(DecText(v));
+            for (int b = 0; b < 2; ++b) {
+                SCOPED_TRACE(testing::Message()
+                             << "channel " << k << (b ? " palette bar" : " bar") << " value " << v);
+                const forms::Surface& img = bars[b]->image();
+                const forms::Colour fore = forms::resolveColour(bars[b]->foreColor());
+                const forms::Colour back = forms::resolveColour(bars[b]->backColor());
+                const forms::Colour text = forms::resolveColour(captions[b]->foreColor());
+                for (int x = 0; x < img.width(); ++x) {
+                    for (int y : {1, img.height() / 2, img.height() - 2}) {
+                        const forms::Colour c = img.pixel(x, y);
+                        ASSERT_TRUE(c == fore || c == back) << x << "," << y << ": " << std::hex << c;
+                        ASSERT_GE(contrast(text, c), least[k]) << x << "," << y;
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -24,6 +24,12 @@ TEST_F(Additions, OtherFormsMenuSitsAtTheEndOfTheFirstEditGroup) {
     EXPECT_EQ(e[4].item, &f->mnuEditBar);
     EXPECT_EQ(f->mnuEditOther.caption(), u"その他の形式でコピー(&O)");
     EXPECT_EQ(f->mnuEditOther.entries.size(), 7u);
+    // The tooltips tell the 0x literal's byte order against the &H form's.
+    for (const forms::MenuItem* m : {&f->mnuEditOther, &f->mnuEditOtherList[4]}) {
+        EXPECT_NE(m->toolTip().find(u"0xRRGGBB"), std::u16string::npos);
+        EXPECT_NE(m->toolTip().find(u"赤・緑・青"), std::u16string::npos);
+        EXPECT_NE(m->toolTip().find(u"&H00BBGGRR"), std::u16string::npos);
+    }
     // Every caption of the designed menus is as it was.
     EXPECT_EQ(f->mnuEditBar.caption(), u"-");
     EXPECT_EQ(f->mnuEditCls.caption(), u"テキストのクリア(&C)");
@@ -39,7 +45,7 @@ TEST_F(Additions, OpeningTheSubMenuShowsTheCurrentColourAndChoosingCopiesIt) {
     f->GetPic(PackColor(255, 128, 0));
     f->mnuEditOther.userPopup();
     const std::u16string expected[7] = {
-        u"rgb(255 128 0)", u"rgb(255, 128, 0)", u"hsl(30 100% 50%)",
+        u"rgb(255 128 0)", u"rgb(255, 128, 0)", u"hsl(30.1 100% 50%)",
         u"#ff8000",        u"0xFF8000",         u"Color.FromArgb(255, 128, 0)",
         u"255, 128, 0",
     };
@@ -160,19 +166,60 @@ TEST_F(Additions, ArrowAndPageKeysStepTheBoxWithinItsRange) {
     }
 }
 
-TEST_F(Additions, AStepRunsTheUpdateCycleAndLeavesSystemColourMode) {
+TEST_F(Additions, AStepRunsTheUpdateCycleAndLeavesTheSystemColourListAsItIs) {
+    // As the Delete key would: the views take the new value, the &H label keeps the
+    // system code, the list and the focus stay.
     f->cmbSys.userSelect(16);  // 192, 192, 192
     ASSERT_TRUE(f->SysMode);
     f->txtCol[2].setFocus();
     ChangeCounter counter(*f);
     EXPECT_TRUE(f->txtCol[2].userKeyDown(kUp, 0));
-    EXPECT_FALSE(f->SysMode);
-    EXPECT_EQ(f->cmbSys.listIndex(), 0);
+    EXPECT_TRUE(f->SysMode);
+    EXPECT_EQ(f->cmbSys.listIndex(), 16);
     EXPECT_EQ(counter.runs[2], 1);
     EXPECT_EQ(copy(0), u"RGB(192,192,193)");
-    EXPECT_EQ(copy(1), u"&H00C1C0C0");
-    // The focus stays in the box, so the next key steps again.
+    EXPECT_EQ(copy(1), u"&H8000000F");
+    EXPECT_EQ(f->picLook.backColor(), PackColor(192, 192, 193));
     EXPECT_TRUE(f->txtCol[2].hasFocus());
+    // Out of system-colour mode the list stays on entry 0 and the &H form follows.
+    f->cmbSys.userSelect(0);
+    f->txtCol[0].setFocus();
+    EXPECT_TRUE(f->txtCol[0].userKeyDown(kPageDown, 0));
+    EXPECT_EQ(copy(1), u"&H00C1C0B0");
+    EXPECT_EQ(f->cmbSys.listIndex(), 0);
+}
+
+TEST_F(Additions, AStepThatChangesNothingDoesNothing) {
+    // At either end of the range, also in system-colour mode: no cycle, the list, the
+    // mode and the focus as they were.
+    const struct {
+        int entry;  // system colour list entry; its colour has the channel at the end
+        int k;
+        int16_t key;
+    } rows[] = {
+        {9, 0, kDown},      // window text, black
+        {9, 2, kPageDown},  //
+        {6, 1, kUp},        // window background, white
+        {6, 0, kPageUp},    //
+        {0, 0, kDown},      // no system colour, black
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "entry " << row.entry << " box " << row.k << " key " << row.key);
+        f->cmbSys.userSelect(0);
+        f->GetPic(0);
+        f->cmbSys.userSelect(row.entry);
+        const bool mode = f->SysMode;
+        const auto box = static_cast<size_t>(row.k);
+        f->txtCol[box].setFocus();
+        const std::u16string before = text(box);
+        ChangeCounter counter(*f);
+        EXPECT_TRUE(f->txtCol[box].userKeyDown(row.key, 0));
+        EXPECT_EQ(text(box), before);
+        EXPECT_EQ(counter.runs[0] + counter.runs[1] + counter.runs[2], 0);
+        EXPECT_EQ(f->cmbSys.listIndex(), row.entry);
+        EXPECT_EQ(f->SysMode, mode);
+        EXPECT_TRUE(f->txtCol[box].hasFocus());
+    }
 }
 
 TEST_F(Additions, OtherKeysAndShiftedArrowsAreLeftToTheBox) {

@@ -34,7 +34,8 @@ TEST_F(DesktopView, TheBoxesContextMenusAreInJapanese) {
         std::unique_ptr<QMenu> menu;
         if (auto* line = qobject_cast<QLineEdit*>(w))
             menu.reset(line->createStandardContextMenu());
-        else if (auto* text = w->findChild<QPlainTextEdit*>(); text || (text = qobject_cast<QPlainTextEdit*>(w)))
+        else if (auto* text = w->findChild<QPlainTextEdit*>();
+                 text || (text = qobject_cast<QPlainTextEdit*>(w)))
             menu.reset(text->createStandardContextMenu());
         ASSERT_NE(menu, nullptr);
         const QStringList got = captions(menu.get());

@@ -1,5 +1,6 @@
 // The desktop portal's colour picker against a fake portal on a private session bus
-// (ctest runs this program under dbus-run-session). The fake answers PickColor the way
+// (ctest runs this program under dbus-run-session with tests/qt/portal_bus.conf, a bus
+// that holds only what the test puts there). The fake answers PickColor the way
 // the portal does: a request object whose Response signal carries the colour.
 #include <gtest/gtest.h>
 

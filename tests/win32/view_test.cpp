@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/frmColor.h"
+#include "favorites/frmDel.h"
 #include "forms/text.h"
+#include "palette/frmPal.h"
 #include "support/program_ptr.h"
 //
 #include <windows.h>
@@ -170,6 +172,111 @@ TEST_F(Win32ViewTest, ANewDpiPlacesAndSizesEverythingAgain) {
     SendMessageW(hwnd(f->lblCol[0]), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 5));
     SendMessageW(hwnd(f->lblCol[0]), WM_LBUTTONUP, 0, MAKELPARAM(150, 5));
     EXPECT_EQ(f->txtCol[0].text(), u"100");
+}
+
+// The window goes where Windows suggests for the monitor it moved to, with the design's
+// client area at the new DPI, and the model learns its new place.
+TEST_F(Win32ViewTest, ANewDpiTakesThePlaceWindowsSuggests) {
+    win32::FormWin* w = plat->window(*f);
+    HWND main = w->hwnd();
+    RECT before;
+    GetWindowRect(main, &before);
+    RECT suggested{before.left + 120, before.top + 60, before.left + 120 + 600, before.top + 60 + 500};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+    RECT after;
+    GetWindowRect(main, &after);
+    EXPECT_EQ(after.left, suggested.left);
+    EXPECT_EQ(after.top, suggested.top);
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, MulDiv(f->clientWidth, 120, 1440));
+    EXPECT_EQ(client.bottom, MulDiv(f->clientHeight, 120, 1440));
+    EXPECT_EQ(f->left(), w->twips(suggested.left));
+    EXPECT_EQ(f->top(), w->twips(suggested.top));
+}
+
+// The palette is a fixed dialog with the ordinary caption, kept off the task bar by
+// its owner, the main window, and not a tool window (which would leave it out of
+// Alt+Tab). Its icon is checked on the real program (scripts/win-window-check).
+TEST_F(Win32ViewTest, ThePaletteIsAnOwnedFixedDialogNotAToolWindow) {
+    HWND main = plat->window(*f)->hwnd();
+    HWND pal = plat->window(f->pal())->hwnd();
+    const auto ex = static_cast<DWORD>(GetWindowLongPtrW(pal, GWL_EXSTYLE));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(pal, GWL_STYLE));
+    EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    EXPECT_TRUE(ex & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_EQ(GetWindow(pal, GW_OWNER), main);
+    // The confirmation dialog stays a dialog without an icon.
+    HWND del = plat->window(f->del())->hwnd();
+    EXPECT_EQ(GetWindow(del, GW_OWNER), main);
+    EXPECT_FALSE(GetWindowLongPtrW(del, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+}
+
+// Every character of the sample's designed text (" Velmora Ver.1.32" and the credit
+// line) lies whole inside the box's formatting rectangle, with the face this system
+// gives the design's font; a Tab into the box keeps its first line at the top.
+TEST_F(Win32ViewTest, TheSampleShowsEveryDesignedLineWholeAndATabKeepsItsTop) {
+    HWND box = hwnd(f->txtLook);
+    RECT format;
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    const std::u16string text = f->txtLook.text();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') continue;
+        SCOPED_TRACE(i);
+        const LRESULT pos = SendMessageW(box, EM_POSFROMCHAR, i, 0);
+        ASSERT_NE(pos, -1);
+        const int x = static_cast<int16_t>(LOWORD(pos)), y = static_cast<int16_t>(HIWORD(pos));
+        SIZE size;
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(&text[i]), 1, &size);
+        EXPECT_GE(y, format.top);
+        EXPECT_LE(y + tm.tmHeight, format.bottom);
+        EXPECT_LE(x + size.cx, format.right);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    HWND before = GetNextDlgTabItem(main, box, TRUE);
+    ASSERT_NE(before, nullptr);
+    SetFocus(before);
+    for (int tries = 0; tries < 40 && GetFocus() != box; ++tries) {
+        MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        IsDialogMessageW(main, &tab);
+    }
+    ASSERT_EQ(GetFocus(), box);
+    EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// The designed captions of the option buttons and check box show whole: the text
+// fits beside the button's mark.
+TEST_F(Win32ViewTest, OptionCaptionsFitBesideTheirMarks) {
+    std::vector<const forms::OptionButton*> options{&f->optSel[0], &f->optSel[1]};
+    for (const auto* o : options) {
+        SCOPED_TRACE(std::string(o->name()));
+        HWND b = hwnd(*o);
+        RECT r;
+        GetClientRect(b, &r);
+        HDC dc = GetDC(b);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(b, WM_GETFONT, 0, 0)));
+        SIZE size;
+        const std::u16string c = o->caption();
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(c.c_str()), static_cast<int>(c.size()),
+                              &size);
+        SelectObject(dc, old);
+        ReleaseDC(b, dc);
+        // The mark and the gap after it, as the system draws radio buttons.
+        const int mark = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+        EXPECT_LE(mark + size.cx, r.right) << "caption " << size.cx << " px beside a " << mark << " px mark";
+    }
 }
 
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {

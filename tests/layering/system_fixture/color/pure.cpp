@@ -1,0 +1,3 @@
+// pure colour code that reaches for the system
+#include <windows.h>
+#include <cstdint>

@@ -1,0 +1,4 @@
+// the POSIX file calls
+#include <unistd.h>
+#include <sys/stat.h>
+#include <CommCtrl.h>

@@ -1,0 +1,3 @@
+// the Windows file calls
+#include <windows.h>
+#include <unistd.h>

@@ -1,0 +1,5 @@
+// the Windows view
+#include <Windows.h>
+#include <commctrl.h>
+#include <QWidget>
+#include "color/pure.h"

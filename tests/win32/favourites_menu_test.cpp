@@ -1,0 +1,175 @@
+// The favourites menus of the Win32 view with the most favourites the program keeps
+// (32,767): opened from the menu bar and worked with the keys of a native menu in the
+// system's own menu loop, the last favourite is chosen and offered for deletion, the
+// first again after going round, and every shown row's id fits WM_COMMAND.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/frmColor.h"
+#include "favorites/frmDel.h"
+#include "support/program_ptr.h"
+#include "support/temp_folder.h"
+//
+#include <windows.h>
+
+#include "win32/formwin.h"
+#include "win32/win32platform.h"
+
+namespace {
+
+constexpr int kMost = 32767;
+
+// Favourite n is RGB(n mod 256, n / 256, 100): the last is RGB(255,127,100).
+std::u16string favourite(int n) {
+    const std::string s = "RGB(" + std::to_string(n % 256) + "," + std::to_string(n / 256) + ",100)";
+    return std::u16string(s.begin(), s.end());
+}
+
+frmDel* g_dialog = nullptr;
+std::vector<std::pair<bool, WPARAM>> g_keys;
+size_t g_next = 0;
+HWND g_target = nullptr;
+std::u16string g_offered;
+
+class FavouritesMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = testing_support::makeTempFolder();
+        {
+            std::ofstream ini(folder / "velmora.ini", std::ios::binary);
+            ini << "[Favorites]\r\n";
+            for (int n = 1; n <= kMost; ++n) {
+                const std::u16string v = favourite(n);
+                ini << "No." << n << "=" << std::string(v.begin(), v.end()) << "\r\n";
+            }
+        }
+        plat = std::make_unique<win32::Win32Platform>(folder.string());
+        forms::setPlatform(plat.get());
+        f = testing_support::makeProgram();
+        f->load();
+        plat->doEvents();
+        main = plat->window(*f)->hwnd();
+        SetForegroundWindow(main);
+        SetFocus(main);
+    }
+    void TearDown() override {
+        if (f && f->loaded()) f->unload();
+        f.reset();
+        plat.reset();
+        forms::setPlatform(nullptr);
+        testing_support::removeFolder(folder);
+    }
+
+    // Opens お気に入り(&A) from the menu bar and runs the system's menu loop over the
+    // given keys (characters as typed, other keys by their virtual-key code), then lets
+    // the choice they make reach the program.
+    // The keys are posted one by one from a timer that runs inside the menu loop, so each
+    // comes after the menu has opened.
+    void menuKeys(std::vector<std::pair<bool, WPARAM>> keys) {
+        g_keys = std::move(keys);
+        g_next = 0;
+        g_target = main;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (g_next >= g_keys.size()) return;
+            const auto [character, key] = g_keys[g_next++];
+            PostMessageW(g_target, character ? WM_CHAR : WM_KEYDOWN, key, 1);
+        });
+        SendMessageW(main, WM_SYSCOMMAND, SC_KEYMENU, L'a');
+        KillTimer(nullptr, timer);
+        plat->doEvents();
+        EXPECT_EQ(g_next, g_keys.size()) << "the menu closed before every key was pressed";
+    }
+    static std::pair<bool, WPARAM> ch(wchar_t c) { return {true, c}; }
+    static std::pair<bool, WPARAM> vk(WPARAM k) { return {false, k}; }
+
+    std::u16string channels() const {
+        return f->txtCol[0].text() + u"," + f->txtCol[1].text() + u"," + f->txtCol[2].text();
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<win32::Win32Platform> plat;
+    testing_support::ProgramPtr f;
+    HWND main = nullptr;
+};
+
+TEST_F(FavouritesMenuTest, TheLastFavouriteIsChosenWithEndOrByGoingRoundAndTheFirstAgainAfterIt) {
+    ASSERT_EQ(f->Kaz, kMost);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<bool, WPARAM>> keys;
+        const char16_t* colour;
+    };
+    const Case cases[] = {
+        {"End", {ch(L's'), vk(VK_END), vk(VK_RETURN)}, u"255,127,100"},
+        {"Home after End", {ch(L's'), vk(VK_END), vk(VK_HOME), vk(VK_RETURN)}, u"1,0,100"},
+        {"Up from the first goes round to the last", {ch(L's'), vk(VK_UP), vk(VK_RETURN)}, u"255,127,100"},
+        {"Down from the last goes round to the first",
+         {ch(L's'), vk(VK_END), vk(VK_DOWN), vk(VK_RETURN)},
+         u"1,0,100"},
+        {"Up from the last steps back",
+         {ch(L's'), vk(VK_END), vk(VK_UP), vk(VK_UP), vk(VK_RETURN)},
+         u"253,127,100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->txtCol[0].setText(u"9");
+        menuKeys(c.keys);
+        EXPECT_EQ(channels(), c.colour);
+    }
+    // Beyond the last shown row, Down moves the rows on by one; Page Down by a screenful
+    // less one.
+    const int shown = GetMenuItemCount(GetSubMenu(GetSubMenu(GetMenu(main), 2), 1));
+    ASSERT_GT(shown, 3);
+    const auto colourOf = [](int n) {
+        return std::to_string(n % 256) + "," + std::to_string(n / 256) + ",100";
+    };
+    const auto asText = [](const std::u16string& s) { return std::string(s.begin(), s.end()); };
+    f->txtCol[0].setText(u"9");
+    std::vector<std::pair<bool, WPARAM>> downs{ch(L's')};
+    for (int i = 0; i < shown; ++i) downs.push_back(vk(VK_DOWN));
+    downs.push_back(vk(VK_RETURN));
+    menuKeys(downs);
+    EXPECT_EQ(asText(channels()), colourOf(shown + 1));
+    f->txtCol[0].setText(u"9");
+    menuKeys({ch(L's'), vk(VK_NEXT), vk(VK_NEXT), vk(VK_RETURN)});
+    EXPECT_EQ(asText(channels()), colourOf(2 * (shown - 1) + 1));
+}
+
+TEST_F(FavouritesMenuTest, TheLastFavouriteIsOfferedForDeletion) {
+    g_dialog = &f->del();
+    g_offered.clear();
+    // The dialog runs modally inside the choice: a timer notes its caption and cancels it.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (g_dialog && g_dialog->isVisible()) {
+            g_offered = g_dialog->caption();
+            g_dialog->cmdCancel.userClick();
+        }
+    });
+    menuKeys({ch(L'd'), vk(VK_UP), vk(VK_RETURN)});
+    KillTimer(nullptr, timer);
+    g_dialog = nullptr;
+    EXPECT_EQ(g_offered, favourite(kMost));
+    EXPECT_EQ(f->Lindex, kMost);
+    EXPECT_EQ(f->Kaz, kMost);
+}
+
+// Every row shown has a menu id that WM_COMMAND carries whole, and the rows shown are a
+// screenful, not all 32,768.
+TEST_F(FavouritesMenuTest, ShownRowsHaveIdsThatFitWmCommand) {
+    HMENU fav = GetSubMenu(GetMenu(main), 2);
+    SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(fav), 2);
+    for (int sub : {1, 3}) {
+        HMENU list = GetSubMenu(fav, sub);
+        ASSERT_NE(list, nullptr);
+        SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(list), static_cast<LPARAM>(sub));
+        const int n = GetMenuItemCount(list);
+        EXPECT_GT(n, 3);
+        EXPECT_LT(n, 200);
+        for (int i = 0; i < n; ++i) EXPECT_LT(GetMenuItemID(list, i), 0x10000u);
+    }
+}
+
+}  // namespace
