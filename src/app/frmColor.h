@@ -85,6 +85,8 @@ public:
     std::string favPath;
     // Set by a save that failed, before its message shows: the file that was not written.
     std::optional<std::u16string> favUnsaved;
+    // The shut-down is under way (it runs once, whatever asks for it meanwhile).
+    bool closing = false;
     int32_t hBMP = 0;
     int32_t hDestDC = 0;
     // False for a start-up that leaves the favourites unread (the command line's
@@ -166,6 +168,9 @@ public:
     // message: the path of the file that could not be written, or nothing when the save
     // succeeded (or had nothing to do). SaveFavorites is this, then the message.
     std::optional<std::u16string> WriteFavorites();
+    // The save of an end of session: WriteFavorites, a failure reported quietly
+    // (Platform::reportQuietly) with the file's path.
+    void SaveFavoritesQuietly();
     void mnuFavAdd_Click();
     void mnuFavSelList_Click(int16_t index);
     void mnuFavDelList_Click(int16_t index);

@@ -24,7 +24,17 @@ void frmColor::Form_Load() {
     }
 }
 
-void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t /*reason*/) {
+void frmColor::Form_QueryUnload(int16_t& cancel, int16_t reason) {
+    // The shut-down runs once at a time. A request while it runs can only come from a nested event
+    // loop, that of the failure message: at an end of session nobody will answer it, so
+    // the failure is reported quietly; the shut-down under way finishes the close.
+    if (closing) {
+        if (reason == kBySession && favUnsaved && !forms::platform().failedQuietly())
+            forms::platform().reportQuietly(u"お気に入りを保存できませんでした。\n" + *favUnsaved);
+        cancel = 1;
+        return;
+    }
+    closing = true;
     // Every step is attempted, whatever the one before it did; the close is never
     // cancelled.
     auto attempt = [](auto&& step) {
@@ -33,13 +43,17 @@ void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t /*reason*/) {
         } catch (const std::exception&) {
         }
     };
+    // A screen pick under way holds the pointer and the keyboard: let them go first.
+    attempt([&] { forms::platform().endScreenPick(); });
     attempt([&] {
-        if (oKini == 1) SaveFavorites();
+        // At an end of session nobody is there to answer a message.
+        if (oKini == 1) reason == kBySession ? SaveFavoritesQuietly() : SaveFavorites();
     });
     attempt([&] { forms::DeleteDC(hDestDC); });
     attempt([&] { forms::DeleteObject(hBMP); });
     attempt([&] { UnloadPalette(); });
     attempt([&] { UnloadDialog(); });
+    closing = false;
 }
 
 void frmColor::cmdEnd_Click() { unload(); }

@@ -13,6 +13,10 @@ inline constexpr char16_t kAppTitle[] = u"Velmora";
 // AppStream file's name.
 inline constexpr char kAppId[] = "io.github.velmora.velmora";
 
+// Why the view menu's eyedropper is off where the platform has no way to take a colour
+// from the screen.
+inline constexpr char16_t kNoScreenPickText[] = u"この環境では画面から色を取れません。";
+
 inline constexpr std::u16string_view kCreditLine = u" (C) the Velmora developers";
 
 inline std::u16string StartSampleText() {

@@ -93,11 +93,24 @@ std::optional<std::u16string> frmColor::WriteFavorites() {
     return std::nullopt;
 }
 
+namespace {
+
+std::u16string UnsavedText(const std::u16string& path) {
+    return u"お気に入りを保存できませんでした。\n" + path;
+}
+
+}  // namespace
+
 void frmColor::SaveFavorites() {
     favUnsaved = WriteFavorites();
-    if (const std::optional<std::u16string> failed = favUnsaved)
-        forms::platform().messageBox(u"お気に入りを保存できませんでした。\n" + *failed,
-                                     forms::platform().appTitle(), forms::Platform::Icon::Exclamation);
+    if (favUnsaved)
+        forms::platform().messageBox(UnsavedText(*favUnsaved), forms::platform().appTitle(),
+                                     forms::Platform::Icon::Exclamation);
+}
+
+void frmColor::SaveFavoritesQuietly() {
+    favUnsaved = WriteFavorites();
+    if (favUnsaved) forms::platform().reportQuietly(UnsavedText(*favUnsaved));
 }
 
 void frmColor::mnuFavAdd_Click() {

@@ -41,13 +41,16 @@ void Control::setForeColor(Colour c) { assignProp(foreColor_, c, Prop::ForeColor
 
 void Control::setBackColor(Colour c) { assignProp(backColor_, c, Prop::BackColor); }
 
-void Control::setFocus() {
-    bool can = canTakeFocus() && form_ && form_->loaded() && form_->isVisible() &&
-               form_->state() != Form::State::Minimized;
+bool Control::reachable() const {
+    bool can = form_ && form_->loaded() && form_->isVisible() && form_->state() != Form::State::Minimized;
     for (const Control* c = this; can && c; c = c->container_) can = c->visible_ && c->enabled_;
-    if (!can) fail(Failure::Kind::InvalidCall, "the control cannot take the focus: " + name());
-    form_->focused_ = this;
-    notify(Prop::Focus);
+    return can;
+}
+
+void Control::setFocus() {
+    if (!canTakeFocus() || !reachable())
+        fail(Failure::Kind::InvalidCall, "the control cannot take the focus: " + name());
+    form_->focusTo(this);
 }
 
 bool Control::hasFocus() const { return form_ && form_->focused() == this; }
@@ -70,6 +73,42 @@ void Control::userMouseUp(int16_t button, int16_t shift, float x, float y) {
 void Control::userClick() {
     if (!takesInput(form_) || !enabled_ || !onClick) return;
     deliver([&] { onClick(); });
+}
+
+double Control::pointerScale() const {
+    // Labels take the scale of the picture box they lie on.
+    const Control* owner = this;
+    if (kind() == Kind::Label && container_) owner = container_;
+    const auto* pic = dynamic_cast<const PictureBox*>(owner);
+    return pic && pic->scale == PictureBox::Scale::Pixels ? 1.0 : kTwipsPerPixel;
+}
+
+void Control::userPointer(MouseAct what, int16_t buttons, int16_t shift, double x, double y) {
+    const double unit = pointerScale();
+    const auto fx = static_cast<float>(x * unit), fy = static_cast<float>(y * unit);
+    switch (what) {
+        case MouseAct::Press:
+            userMouseDown(buttons, shift, fx, fy);
+            break;
+        case MouseAct::Move:
+            userMouseMove(buttons, shift, fx, fy);
+            break;
+        case MouseAct::Release: {
+            userMouseUp(buttons, shift, fx, fy);
+            const double w = static_cast<double>(rect_.width) / kTwipsPerPixel;
+            const double h = static_cast<double>(rect_.height) / kTwipsPerPixel;
+            if (buttons == static_cast<int16_t>(Button::Left) && x >= 0 && y >= 0 && x < w && y < h)
+                userClick();
+            break;
+        }
+    }
+}
+
+bool Control::userKeyDown(int16_t keyCode, int16_t shift) {
+    if (!takesInput(form_) || !enabled_ || !onKeyDown) return false;
+    int16_t code = keyCode;
+    deliver([&] { onKeyDown(code, shift); });
+    return code == 0;
 }
 
 // ---- Frame, Label ----
@@ -110,13 +149,6 @@ void TextBox::setSelLength(int len) {
     if (len == selLength_) return;
     selLength_ = len;
     notify(Prop::Caret);
-}
-
-bool TextBox::userKeyDown(int16_t keyCode, int16_t shift) {
-    if (!takesInput(form_) || !enabled_ || !onKeyDown) return false;
-    int16_t code = keyCode;
-    deliver([&] { onKeyDown(code, shift); });
-    return code == 0;
 }
 
 int16_t TextBox::userType(char16_t c) {

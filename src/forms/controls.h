@@ -77,6 +77,20 @@ struct Rect {
 enum class Button : int16_t { None = 0, Left = 1, Right = 2, Middle = 4 };
 using MouseHandler = std::function<void(int16_t button, int16_t shift, float x, float y)>;
 
+// What a view reports of the pointer. A double-click is a press like any other: its
+// second press is reported as a Press, and its release as a Release.
+enum class MouseAct { Press, Move, Release };
+
+// Keys by the numbers a view reports them with (the Windows virtual-key codes; letters
+// and digits are their upper-case characters), and the shift state: Shift 1, Ctrl 2,
+// Alt 4.
+namespace key {
+inline constexpr int16_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, PageUp = 33, PageDown = 34,
+                         End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45,
+                         Delete = 46;
+inline constexpr int16_t Shift = 1, Ctrl = 2, Alt = 4;
+}  // namespace key
+
 // Anything a view can attach to.
 class Element {
 public:
@@ -153,9 +167,20 @@ public:
     void setFocus();
     bool hasFocus() const;
     virtual bool canTakeFocus() const { return true; }
+    // Reached by Tab and Shift+Tab (see Form::tabOrder): the kinds that take the focus,
+    // a picture box that is a tab stop, a label the keyboard can press.
+    virtual bool inTabOrder() const { return canTakeFocus(); }
+    // Its window is shown and not minimised, and it and its containers are visible and
+    // enabled: the focus can come to it now.
+    bool reachable() const;
 
     MouseHandler onMouseDown, onMouseMove, onMouseUp;
     std::function<void()> onClick;
+    // A key pressed while the control has the focus, before anything else sees it (Tab
+    // excepted, which only moves the focus): by its key code (key::...) and the shift
+    // state. The handler sets the code to 0 when it has used the key; the key then
+    // does nothing more.
+    std::function<void(int16_t& keyCode, int16_t shift)> onKeyDown;
 
     // What assistive technology (a screen reader) says of the control: a name, a longer
     // description, and, when set, its current value, read again whenever the control
@@ -168,8 +193,21 @@ public:
     void userMouseMove(int16_t button, int16_t shift, float x, float y);
     void userMouseUp(int16_t button, int16_t shift, float x, float y);
     virtual void userClick();
+    // The pointer as a view sees it: `buttons` is the button pressed or released (for a
+    // move, the set of buttons held), x and y are in pixels of the screen's layout
+    // (15 twips each) from the control's top-left corner. The layer gives MouseDown,
+    // MouseMove and MouseUp the position in the control's scale, and a left release
+    // inside the control is also a Click.
+    void userPointer(MouseAct what, int16_t buttons, int16_t shift, double x, double y);
+    // Twips per reported pixel in the control's mouse events: 1 for a pixel-scale
+    // picture box and the labels on it, 15 elsewhere.
+    double pointerScale() const;
+    // The key's KeyDown: true when the handler used it. The control need not have the
+    // focus (Form::userKeyDown sends it there when it has).
+    bool userKeyDown(int16_t keyCode, int16_t shift);
 
 protected:
+    friend class Form;
     // Called when the control's rectangle is set (at creation and by setRect).
     virtual void rectChanged() {}
     Form* form_ = nullptr;
@@ -206,11 +244,12 @@ public:
     bool transparent = false;  // the container shows through
     bool border = false;       // single fixed border
     bool mnemonic = true;      // "&" marks an access key; false: shown as is
-    // The view lets the user reach the label with Tab; Space or Enter there is a left
-    // button's press and release (held as long as the key). The program itself still
-    // cannot give a label the focus.
+    // The user reaches the label with Tab; Space or Enter there is a left button's
+    // press and release (held as long as the key; the key's repeats are no presses).
+    // The program itself still cannot give a label the focus.
     bool keyboardPress = false;
     bool canTakeFocus() const override { return false; }
+    bool inTabOrder() const override { return keyboardPress; }
 
 private:
     std::u16string caption_;
@@ -241,10 +280,6 @@ public:
     std::function<void()> onChange;
     // The character typed, before it reaches the box; the handler may set it to 0.
     std::function<void(int16_t& keyAscii)> onKeyPress;
-    // A key that types no character (an arrow, Page Up...), by its key code (38 Up, 40
-    // Down, 33 Page Up, 34 Page Down); the handler sets the code to 0 when it has used
-    // the key, and the box then does nothing more with it.
-    std::function<void(int16_t& keyCode, int16_t shift)> onKeyDown;
 
     // The user typed one character (a printable one, Backspace 8, or a control code
     // such as 22 for Ctrl+V): KeyPress first, then the character edits the text at the
@@ -254,8 +289,6 @@ public:
     // through the view, Delete, a paste from the box's own menu, drag and drop). A text
     // the acceptance rule refuses, or over maxLength, is dropped with a beep and false.
     bool userEdit(std::u16string t, int caret);
-    // The user pressed a key that types no character. True when KeyDown used it.
-    bool userKeyDown(int16_t keyCode, int16_t shift);
 
 private:
     void assign(std::u16string t);  // the guarded write without the acceptance rule
@@ -278,6 +311,7 @@ public:
     // Takes the keyboard focus in the tab order (and by a click on it); set before the
     // view is made.
     bool tabStop = false;
+    bool inTabOrder() const override { return tabStop; }
 
     // The persistent image: as many pixels as the control is large (15 twips each).
     Surface& image() { return image_; }
@@ -324,10 +358,15 @@ public:
     void setListIndex(int i);
 
     void userSelect(int i);
+    // The view's list dropped down or closed. While it is down the list itself takes
+    // Enter, Esc and the arrows.
+    void userShowList(bool shown) { listShown_ = shown; }
+    bool listShown() const { return listShown_; }
 
 private:
     std::vector<std::u16string> items_;
     int listIndex_ = -1;
+    bool listShown_ = false;
 };
 
 class OptionButton : public Control {
@@ -398,7 +437,6 @@ public:
     void userClick();
     // The item's sub-menu is about to open: its items may be brought up to date first.
     std::function<void()> onPopup;
-    void userPopup();
 
     // Sub-menu entries: plain items or whole item arrays, in menu order.
     struct Entry {
@@ -408,6 +446,10 @@ public:
     std::vector<Entry> entries;
     void add(MenuItem& item) { entries.push_back({&item, nullptr}); }
     void add(MenuArray& array) { entries.push_back({nullptr, &array}); }
+    // The user opens the item's sub-menu: Popup runs, and the entries come back as they
+    // then stand, for the view to show. A view reads what an opening menu holds only
+    // through this, so no menu opens without its refresh.
+    const std::vector<Entry>& userOpen();
 
 private:
     friend class MenuArray;
@@ -447,10 +489,11 @@ class Form : public Element {
 public:
     enum class State { Normal, Minimized };
     enum class Border { Fixed, FixedDialog };
-    // Close reasons for QueryUnload: the user (close box, system menu, Alt+F4) or the
-    // program's own unload.
+    // Close reasons for QueryUnload: the user (close box, system menu, Alt+F4), the
+    // program's own unload, or the end of the session (log-out, shut-down).
     static constexpr int16_t kByUser = 0;
     static constexpr int16_t kByProgram = 1;
+    static constexpr int16_t kBySession = 2;
 
     const std::u16string& caption() const { return caption_; }
     void setCaption(std::u16string c);
@@ -510,6 +553,11 @@ public:
 
     // Real input reported by the view.
     void userClose();  // close box: QueryUnload(cancel, kByUser)
+    // The session ends (log-out, shut-down, a termination signal, the session manager's
+    // request): QueryUnload(cancel, kBySession), then the form unloads as after any
+    // close, unless a handler cancelled. Also while another form is shown modally.
+    // True when the form is unloaded afterwards.
+    bool userEndSession();
     void userMinimize();
     void userRestore();
     // The button Enter presses when no button has the focus, and the one Esc presses;
@@ -517,13 +565,40 @@ public:
     CommandButton* defaultButton() const;
     CommandButton* cancelButton() const;
 
-    void userEnter();            // Enter: the focused button, else the default button
-    void userEscape();           // Esc: the cancel button
-    void userFocus(Control* c);  // the user moved the focus
+    void userEnter();   // Enter: the focused button, else the default button
+    void userEscape();  // Esc: the cancel button
+    // The user moved the focus to `c`; nullptr: the window lost the keyboard focus
+    // (a label held down by its key is let go).
+    void userFocus(Control* c);
+
+    // The controls Tab visits, in order: creation order, except that a label the
+    // keyboard can press comes after the last control of its container that takes the
+    // focus (the copy labels after the paste button).
+    std::vector<Control*> tabOrder() const;
+
+    // A key pressed while the form is active (`repeat`: the key's own repeat while
+    // held). The layer routes it:
+    // - Tab and Ctrl+Tab move the focus on, with Shift back, in every kind of control;
+    // - the focused control's KeyDown has it first;
+    // - Space or Enter on a label the keyboard can press is a left press (released with
+    //   the key);
+    // - while a list is dropped down, the list takes its keys;
+    // - Enter presses the focused button, else the default button; a text box takes it
+    //   when the form has no default button. Esc presses the cancel button; a text box
+    //   takes it when the form has none;
+    // - the arrows select and focus the next or previous option of an option group
+    //   (wrapping), and move the focus on or back from a button.
+    // True when the layer used the key: the view then does nothing more with it. False:
+    // the focused control's own handling applies (typing, the caret, a list's choice).
+    bool userKeyDown(int16_t keyCode, int16_t shift, bool repeat = false);
+    // A key let go; true when the layer used it (a label's press ends).
+    bool userKeyUp(int16_t keyCode, int16_t shift);
 
 private:
     friend class Control;
     static Form* modal_form_;  // the form shown modally at the moment, if any
+    // QueryUnload with `reason`, then the unload unless cancelled; true when unloaded.
+    bool closeFor(int16_t reason);
     void place();
     void setState(State s);
     std::u16string caption_;
@@ -534,8 +609,14 @@ private:
     bool enabled_ = true;
     bool placed_ = false;
     State state_ = State::Normal;
+    void moveFocus(bool forward);
+    void focusTo(Control* c);
+    bool arrowInGroup(Control* c, bool forward);
+    void releaseHeldLabel(int16_t shift);
     std::vector<Control*> controls_;
     Control* focused_ = nullptr;
+    Control* heldLabel_ = nullptr;  // a label pressed by a key that is still down
+    int16_t heldKey_ = 0;
 };
 
 }  // namespace forms

@@ -75,31 +75,35 @@ void Form::hide() {
     notify(Prop::Visible);
 }
 
-bool Form::unload() {
-    if (!loaded_) return true;
+bool Form::closeFor(int16_t reason) {
     int16_t cancel = 0;
-    if (onQueryUnload) onQueryUnload(cancel, kByProgram);
+    if (onQueryUnload) onQueryUnload(cancel, reason);
+    if (!loaded_) return true;  // a handler unloaded it already
     if (cancel != 0) return false;
     visible_ = false;
     loaded_ = false;
     focused_ = nullptr;
+    heldLabel_ = nullptr;
+    heldKey_ = 0;
     notify(Prop::Loaded);
     platform().formUnloaded(*this);
     return true;
 }
 
+bool Form::unload() {
+    if (!loaded_) return true;
+    return closeFor(kByProgram);
+}
+
 void Form::userClose() {
     if (!loaded_ || (modal_form_ && modal_form_ != this)) return;
-    deliver([&] {
-        int16_t cancel = 0;
-        if (onQueryUnload) onQueryUnload(cancel, kByUser);
-        if (cancel != 0 || !loaded_) return;
-        visible_ = false;
-        loaded_ = false;
-        focused_ = nullptr;
-        notify(Prop::Loaded);
-        platform().formUnloaded(*this);
-    });
+    deliver([&] { closeFor(kByUser); });
+}
+
+bool Form::userEndSession() {
+    if (!loaded_) return true;
+    deliver([&] { closeFor(kBySession); });
+    return !loaded_;
 }
 
 void Form::setState(State s) {
@@ -150,7 +154,161 @@ void Form::userEscape() {
 }
 
 void Form::userFocus(Control* c) {
-    if (c && c->form() == this) focused_ = c;
+    if (c && c->form() != this) return;
+    if (c != heldLabel_) releaseHeldLabel(0);
+    if (c) focused_ = c;
+}
+
+// ---- the keyboard ----
+
+namespace {
+
+using K = Control::Kind;
+
+bool is(const Control* c, K k) { return c && c->kind() == k; }
+
+}  // namespace
+
+std::vector<Control*> Form::tabOrder() const {
+    std::vector<Control*> order;
+    order.reserve(controls_.size());
+    std::vector<Control*> labels;  // pressable labels, placed after their container's last stop
+    for (Control* c : controls_) {
+        if (!c->inTabOrder()) continue;
+        if (is(c, K::Label)) {
+            labels.push_back(c);
+        } else {
+            order.push_back(c);
+        }
+    }
+    for (Control* l : labels) {
+        auto at = order.end();
+        for (auto it = order.begin(); it != order.end(); ++it)
+            if ((*it)->container() == l->container()) at = it + 1;
+        if (at == order.end()) {
+            // No other stop in its container: its own place in creation order.
+            at = order.begin();
+            for (Control* c : controls_) {
+                if (c == l) break;
+                if (at != order.end() && *at == c) ++at;
+            }
+        }
+        order.insert(at, l);
+    }
+    return order;
+}
+
+void Form::focusTo(Control* c) {
+    if (c != heldLabel_) releaseHeldLabel(0);
+    focused_ = c;
+    c->notify(Prop::Focus);
+}
+
+void Form::moveFocus(bool forward) {
+    const std::vector<Control*> order = tabOrder();
+    const int n = static_cast<int>(order.size());
+    if (n == 0) return;
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (order[static_cast<size_t>(i)] == focused_) at = i;
+    if (at < 0) at = forward ? n - 1 : 0;  // the focus is nowhere in the order: from an end
+    for (int step = 1; step <= n; ++step) {
+        Control* c = order[static_cast<size_t>(((at + (forward ? step : -step)) % n + n) % n)];
+        if (c->reachable()) {
+            focusTo(c);
+            return;
+        }
+    }
+}
+
+bool Form::arrowInGroup(Control* c, bool forward) {
+    std::vector<Control*> group;
+    for (Control* o : controls_)
+        if (is(o, K::OptionButton) && o->container() == c->container()) group.push_back(o);
+    const int n = static_cast<int>(group.size());
+    int at = 0;
+    for (int i = 0; i < n; ++i)
+        if (group[static_cast<size_t>(i)] == c) at = i;
+    for (int step = 1; step < n; ++step) {
+        Control* o = group[static_cast<size_t>(((at + (forward ? step : -step)) % n + n) % n)];
+        if (!o->reachable()) continue;
+        focusTo(o);
+        o->userClick();  // selects it
+        return true;
+    }
+    return true;
+}
+
+void Form::releaseHeldLabel(int16_t shift) {
+    Control* l = heldLabel_;
+    if (!l) return;
+    heldLabel_ = nullptr;
+    heldKey_ = 0;
+    l->userMouseUp(static_cast<int16_t>(Button::Left), shift, 0, 0);
+}
+
+bool Form::userKeyDown(int16_t code, int16_t shift, bool repeat) {
+    if (!takesInput() || code == 0) return false;
+    const bool alt = (shift & key::Alt) != 0, ctrl = (shift & key::Ctrl) != 0;
+    if (code == key::Tab && !alt) {
+        releaseHeldLabel(shift);
+        moveFocus((shift & key::Shift) == 0);
+        return true;
+    }
+    if (heldLabel_ && code == heldKey_) return true;  // the pressing key's repeats
+    Control* c = focused_;
+    if (c && c->form() != this) c = nullptr;
+    if (c && c->userKeyDown(code, shift)) return true;
+    if (!takesInput()) return true;  // the handler closed or disabled the window
+    c = focused_;
+
+    if (is(c, K::Label) && static_cast<Label*>(c)->keyboardPress &&
+        (code == key::Space || code == key::Enter) && !alt && !ctrl) {
+        if (repeat || heldLabel_) return true;
+        heldLabel_ = c;
+        heldKey_ = code;
+        c->userMouseDown(static_cast<int16_t>(Button::Left), shift, 0, 0);
+        return true;
+    }
+    if (is(c, K::ComboBox) && static_cast<ComboBox*>(c)->listShown()) return false;
+    const bool textBox = is(c, K::TextBox);
+    if (code == key::Enter && !alt && !ctrl) {
+        if (is(c, K::CommandButton)) {
+            c->userClick();
+            return true;
+        }
+        CommandButton* b = defaultButton();
+        if (!b) return false;
+        b->userClick();
+        return true;
+    }
+    if (code == key::Esc && !alt && !ctrl) {
+        CommandButton* b = cancelButton();
+        if (!b) return false;
+        b->userClick();
+        return true;
+    }
+    const bool arrow = code == key::Left || code == key::Up || code == key::Right || code == key::Down;
+    if (arrow && !alt && !ctrl && !textBox) {
+        const bool forward = code == key::Right || code == key::Down;
+        if (is(c, K::OptionButton)) return arrowInGroup(c, forward);
+        if (is(c, K::CommandButton) || is(c, K::CheckBox)) {
+            moveFocus(forward);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Form::userKeyUp(int16_t code, int16_t shift) {
+    if (!heldLabel_ || code != heldKey_) return false;
+    if (!takesInput()) {
+        heldLabel_ = nullptr;
+        heldKey_ = 0;
+        return false;
+    }
+    releaseHeldLabel(shift);
+    return true;
 }
 
 }  // namespace forms

@@ -50,6 +50,8 @@ public:
     bool clipLocked = false;  // another program holds it: every call fails
 
     std::vector<Message> messages;
+    // What reportQuietly wrote (a failure at an end of session).
+    std::vector<std::u16string> reports;
     // Runs while a message box is shown (the user has not yet pressed OK).
     std::function<void(const Message&)> onMessage;
     int beeps = 0;
@@ -67,6 +69,11 @@ public:
     std::u16string pickUnavailable;
     int picks = 0;
     std::function<void(const std::function<void(Colour)>&)> onPick;
+    int pickEnds = 0;  // endScreenPick calls
+    void endScreenPick() override { ++pickEnds; }
+
+protected:
+    void writeReport(const std::u16string& text) override { reports.push_back(text); }
 };
 
 }  // namespace forms

@@ -14,9 +14,9 @@ void MenuItem::setEnabled(bool e) { assignProp(enabled_, e, Prop::Enabled); }
 
 void MenuItem::setToolTip(std::u16string t) { assignProp(toolTip_, std::move(t), Prop::ToolTip); }
 
-void MenuItem::userPopup() {
-    if (!onPopup || Form::modalShown()) return;
-    deliver([&] { onPopup(); });
+const std::vector<MenuItem::Entry>& MenuItem::userOpen() {
+    if (onPopup && !Form::modalShown()) deliver([&] { onPopup(); });
+    return entries;
 }
 
 void MenuItem::userClick() {

@@ -128,39 +128,20 @@ void ControlView::applyColours() {
     widget_.setPalette(p);
 }
 
-namespace {
-
-// Labels take the scale of the picture box they lie on; everything else on a form is
-// in twips, except a pixel-scale picture box itself.
-bool pixelScale(const forms::Control& c) {
-    const forms::Control* scaleOwner = &c;
-    if (c.kind() == forms::Control::Kind::Label && c.container()) scaleOwner = c.container();
-    const auto* pic = dynamic_cast<const forms::PictureBox*>(scaleOwner);
-    return pic && pic->scale == forms::PictureBox::Scale::Pixels;
-}
-
-}  // namespace
-
 void ControlView::forwardMouse(QMouseEvent* e) {
     if (!control_) return;
-    const double unit = pixelScale(*control_) ? 1.0 : forms::kTwipsPerPixel;
     const QPointF pos = e->position();
-    const auto x = static_cast<float>(pos.x() * unit);
-    const auto y = static_cast<float>(pos.y() * unit);
     const int16_t shift = shiftCode(e->modifiers());
-    forms::Control* c = control_;
     switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            c->userMouseDown(buttonCode(e->button()), shift, x, y);
+            control_->userPointer(forms::MouseAct::Press, buttonCode(e->button()), shift, pos.x(), pos.y());
             break;
         case QEvent::MouseMove:
-            c->userMouseMove(buttonCode(e->buttons()), shift, x, y);
+            control_->userPointer(forms::MouseAct::Move, buttonCode(e->buttons()), shift, pos.x(), pos.y());
             break;
         case QEvent::MouseButtonRelease:
-            c->userMouseUp(buttonCode(e->button()), shift, x, y);
-            if (control_ && e->button() == Qt::LeftButton && widget_.rect().contains(pos.toPoint()))
-                control_->userClick();
+            control_->userPointer(forms::MouseAct::Release, buttonCode(e->button()), shift, pos.x(), pos.y());
             break;
         default:
             break;
@@ -207,33 +188,35 @@ QString labelText(const forms::Label& l) {
 }
 
 // The part of a keyboard-pressable label that takes the focus: a transparent child
-// over the whole label that draws the focus rectangle and hands keys to the label. (A
-// QLabel that takes the focus itself costs far more on every change of its text.)
+// over the whole label that draws the focus rectangle; the focus coming and going is
+// the label's. (A QLabel that takes the focus itself costs far more on every change of
+// its text.) Its keys reach the forms layer with the window's (FormWindow).
 class FocusCatcher final : public QWidget {
 public:
-    explicit FocusCatcher(QWidget& label) : QWidget(&label), label_(label) {
+    FocusCatcher(QWidget& label, forms::Control& model) : QWidget(&label), label_(label), model_(&model) {
         setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setObjectName(QStringLiteral("focus"));
         label.installEventFilter(this);
     }
+    void detach() { model_ = nullptr; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o == &label_ && e->type() == QEvent::Resize) setGeometry(label_.rect());
         return false;
     }
-    void keyPressEvent(QKeyEvent* e) override { QCoreApplication::sendEvent(&label_, e); }
-    void keyReleaseEvent(QKeyEvent* e) override { QCoreApplication::sendEvent(&label_, e); }
     void focusOutEvent(QFocusEvent* e) override {
         QWidget::focusOutEvent(e);
-        QFocusEvent out(QEvent::FocusOut, e->reason());
-        QCoreApplication::sendEvent(&label_, &out);
+        // A label held down by its key looks ordinary again.
+        if (model_ && model_->form() && model_->form()->focused() == model_)
+            model_->form()->userFocus(nullptr);
         update();
     }
     void focusInEvent(QFocusEvent* e) override {
         QWidget::focusInEvent(e);
+        if (model_ && model_->form()) model_->form()->userFocus(model_);
         update();
     }
     void paintEvent(QPaintEvent*) override {
@@ -245,6 +228,7 @@ protected:
 
 private:
     QWidget& label_;
+    forms::Control* model_;
 };
 
 class LabelView final : public MouseTarget<QLabel> {
@@ -255,7 +239,10 @@ public:
         setIndent(0);
         setFocusPolicy(Qt::NoFocus);
         setMouseTracking(true);
-        if (l.keyboardPress) new FocusCatcher(*this);
+        if (l.keyboardPress) catcher_ = new FocusCatcher(*this, l);
+    }
+    ~LabelView() override {
+        if (catcher_) catcher_->detach();
     }
 
     void applyColours() override {
@@ -263,45 +250,8 @@ public:
         setAutoFillBackground(!label_.transparent);
     }
 
-protected:
-    // Space or Enter on a focused label is the left button held for as long as the
-    // key; the key's own repeats are not presses.
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!control_ || !label_.keyboardPress || !pressKey(e->key())) {
-            MouseTarget::keyPressEvent(e);
-            return;
-        }
-        e->accept();
-        if (e->isAutoRepeat() || heldKey_ != 0) return;
-        heldKey_ = e->key();
-        control_->userMouseDown(static_cast<int16_t>(forms::Button::Left), shiftCode(e->modifiers()), 0, 0);
-    }
-    void keyReleaseEvent(QKeyEvent* e) override {
-        if (!control_ || e->key() != heldKey_ || heldKey_ == 0) {
-            MouseTarget::keyReleaseEvent(e);
-            return;
-        }
-        e->accept();
-        if (e->isAutoRepeat()) return;
-        releaseKey(shiftCode(e->modifiers()));
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        releaseKey(0);  // the focus went while the key was down: the label looks ordinary again
-        MouseTarget::focusOutEvent(e);
-    }
-
 private:
-    static bool pressKey(int key) {
-        return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-    void releaseKey(int16_t shift) {
-        if (heldKey_ == 0) return;
-        heldKey_ = 0;
-        if (control_) control_->userMouseUp(static_cast<int16_t>(forms::Button::Left), shift, 0, 0);
-    }
-    int heldKey_ = 0;
-
-private:
+    FocusCatcher* catcher_ = nullptr;
     void apply(forms::Prop what) override {
         if (what == forms::Prop::Caption) setText(labelText(label_));
     }
@@ -433,6 +383,15 @@ private:
     void mousePressEvent(QMouseEvent* e) override {
         QComboBox::mousePressEvent(e);
         forwardMouse(e);
+    }
+    // The forms layer leaves the keys to the list while it is down.
+    void showPopup() override {
+        if (control_) combo_.userShowList(true);
+        QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        if (control_) combo_.userShowList(false);
     }
     // The drop-down list is made when it is first needed. QComboBox makes it (a popup
     // window, its list view, scroll bars, delegate) at its first font change, that is

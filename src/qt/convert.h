@@ -49,10 +49,53 @@ inline QFont qfont(const forms::Font& f) {
 // Mouse buttons as the program numbers them: 1 left, 2 right, 4 middle.
 inline int16_t buttonCode(Qt::MouseButtons b) {
     int16_t code = 0;
-    if (b & Qt::LeftButton) code |= 1;
-    if (b & Qt::RightButton) code |= 2;
-    if (b & Qt::MiddleButton) code |= 4;
+    if (b & Qt::LeftButton) code |= static_cast<int16_t>(forms::Button::Left);
+    if (b & Qt::RightButton) code |= static_cast<int16_t>(forms::Button::Right);
+    if (b & Qt::MiddleButton) code |= static_cast<int16_t>(forms::Button::Middle);
     return code;
+}
+
+// A key as the forms layer numbers it (forms::key), 0 for one it has no number for.
+inline int16_t keyCode(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<int16_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<int16_t>(112 + (key - Qt::Key_F1));
+    switch (key) {
+        case Qt::Key_Backspace:
+            return forms::key::Backspace;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return forms::key::Tab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return forms::key::Enter;
+        case Qt::Key_Escape:
+            return forms::key::Esc;
+        case Qt::Key_Space:
+            return forms::key::Space;
+        case Qt::Key_PageUp:
+            return forms::key::PageUp;
+        case Qt::Key_PageDown:
+            return forms::key::PageDown;
+        case Qt::Key_End:
+            return forms::key::End;
+        case Qt::Key_Home:
+            return forms::key::Home;
+        case Qt::Key_Left:
+            return forms::key::Left;
+        case Qt::Key_Up:
+            return forms::key::Up;
+        case Qt::Key_Right:
+            return forms::key::Right;
+        case Qt::Key_Down:
+            return forms::key::Down;
+        case Qt::Key_Insert:
+            return forms::key::Insert;
+        case Qt::Key_Delete:
+            return forms::key::Delete;
+        default:
+            return 0;
+    }
 }
 
 // Shift 1, Ctrl 2, Alt 4.

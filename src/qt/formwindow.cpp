@@ -75,7 +75,10 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
         byControl_[c] = v;
     }
     reapplyColours();
-    orderPressableLabels();
+    applyTabOrder();
+    // Keys reach the forms layer before the widget that has the focus: it decides what
+    // Tab, Enter, Esc, the arrows and the step keys do.
+    qApp->installEventFilter(this);
 
     // The model places the window with the real height of the menu bar.
     if (menus_) form.menuHeight = twips(menuBar()->sizeHint().height());
@@ -83,27 +86,21 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
     applyPosition();
 }
 
-// Labels that the keyboard can press come in the Tab order after the last control that
-// takes the focus in their container (the copy labels after the paste button).
-void FormWindow::orderPressableLabels() {
+// Qt's focus chain in the forms layer's Tab order (which decides what Tab does; this
+// keeps Qt's own idea of the order, for assistive technology, the same). A label takes
+// the focus through its focus catcher, its proxy from here on.
+void FormWindow::applyTabOrder() {
     QWidget* after = nullptr;
-    const forms::Control* container = nullptr;
-    for (const forms::Control* c : form_->controls()) {
-        const auto* l = dynamic_cast<const forms::Label*>(c);
-        if (!l || !l->keyboardPress) continue;
-        if (!after || c->container() != container) {
-            container = c->container();
-            after = nullptr;
-            for (const forms::Control* o : form_->controls())
-                if (o->container() == container && o->canTakeFocus()) after = widgetOf(o);
-            if (!after) continue;
-        }
-        // The part of the label that takes the focus, its proxy from here on.
-        QWidget* label = widgetOf(c);
-        QWidget* w = label->findChild<QWidget*>(QStringLiteral("focus"), Qt::FindDirectChildrenOnly);
+    for (const forms::Control* c : form_->tabOrder()) {
+        QWidget* w = widgetOf(c);
         if (!w) continue;
-        QWidget::setTabOrder(after, w);
-        label->setFocusProxy(w);
+        if (c->kind() == forms::Control::Kind::Label) {
+            QWidget* catcher = w->findChild<QWidget*>(QStringLiteral("focus"), Qt::FindDirectChildrenOnly);
+            if (!catcher) continue;
+            w->setFocusProxy(catcher);
+            w = catcher;
+        }
+        if (after) QWidget::setTabOrder(after, w);
         after = w;
     }
 }
@@ -260,17 +257,22 @@ void FormWindow::showEvent(QShowEvent* e) {
     reportPlace();
 }
 
-void FormWindow::keyPressEvent(QKeyEvent* e) {
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (form_ && plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        form_->userEnter();
-        return;
-    }
-    if (form_ && plain && e->key() == Qt::Key_Escape) {
-        form_->userEscape();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
+bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || !form_ || !watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    // The menu bar's own keyboard navigation (after Alt) is the menu bar's.
+    if (w->window() != this || qobject_cast<QMenuBar*>(w)) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const int16_t code = keyCode(k->key());
+    if (code == 0) return false;
+    int16_t shift = shiftCode(k->modifiers() & ~Qt::KeypadModifier);
+    if (k->key() == Qt::Key_Backtab) shift |= forms::key::Shift;
+    const bool used = t == QEvent::KeyPress ? form_->userKeyDown(code, shift, k->isAutoRepeat())
+                                            : form_->userKeyUp(code, shift);
+    if (used) e->accept();
+    return used;
 }
 
 }  // namespace view

@@ -1,8 +1,8 @@
 // FormWindow: the top-level window of one form. It makes the adapters of the form's
 // controls and its menu bar, keeps the client area at the design's fixed size, places
 // and shows the window as the model says, reports where the window really is, and
-// turns the window's own input (close box, minimise and restore, Enter, Esc) into the
-// form's user...() calls. The model decides what each of them does.
+// turns the window's own input (close box, minimise and restore, every key pressed in
+// it) into the form's user...() calls. The model decides what each of them does.
 #pragma once
 
 #include <QEventLoop>
@@ -52,10 +52,10 @@ protected:
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void orderPressableLabels();
+    void applyTabOrder();
     void applyVisible();
     void applyPosition();
     void reportPlace();

@@ -80,7 +80,7 @@ struct MenuBarView::ItemView final : forms::View {
 void MenuBarView::watchPopup(QMenu& menu, ItemView* v) {
     menu.setToolTipsVisible(true);
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [v] {
-        if (v->item) v->item->userPopup();
+        if (v->item) v->item->userOpen();
     });
 }
 

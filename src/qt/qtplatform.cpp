@@ -1,5 +1,7 @@
 #include "qt/qtplatform.h"
 
+#include <syslog.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -11,6 +13,7 @@
 
 #include "favorites/ini.h"
 #include "forms/location.h"
+#include "forms/text.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 #include "qt/style.h"
@@ -185,6 +188,15 @@ void QtPlatform::formLoaded(forms::Form& form) { windows_.open(form, *this); }
 
 void QtPlatform::formUnloaded(forms::Form& form) {
     if (windows_.close(form)) QCoreApplication::quit();
+}
+
+void QtPlatform::writeReport(const std::u16string& text) {
+    forms::Platform::writeReport(text);
+    // The system log, one line: the message's line break as a blank.
+    std::string line = forms::toUtf8(appTitle()) + ": " + forms::toUtf8(text);
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    ::syslog(LOG_USER | LOG_ERR, "%s", line.c_str());
 }
 
 void QtPlatform::runModal(forms::Form& form) {

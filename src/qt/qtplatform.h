@@ -54,6 +54,11 @@ public:
     // desktop portal's picker on Wayland.
     std::u16string screenPickUnavailable() override;
     void endScreenPick() override;
+
+protected:
+    void writeReport(const std::u16string& text) override;
+
+public:
     void pickScreenColour(std::function<void(forms::Colour)> picked) override;
     ScreenPicker& screenPicker();
 

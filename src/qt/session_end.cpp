@@ -1,7 +1,6 @@
 #include "qt/session_end.h"
 
 #include <fcntl.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,14 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <optional>
-#include <string>
 
 #include "app/frmColor.h"
-#include "forms/text.h"
+#include "forms/platform.h"
 
 namespace view {
 namespace {
@@ -43,54 +39,23 @@ extern "C" void onSignal(int sig) {
 // The main window while the event loop runs, for the save at a lost display.
 frmColor* running = nullptr;
 
-// At an end of session nobody is there to answer a message: a save that fails says so
-// on standard error and in the system log, with the file's path.
-void logUnsaved(const std::u16string& path) {
-    const std::string line = "velmora: the favourites could not be saved to " + forms::toUtf8(path);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    ::syslog(LOG_USER | LOG_ERR, "%s", line.c_str());
-}
-
-// The save of an end of session: quiet, to the file the program loaded.
-std::optional<std::u16string> quietSave(frmColor& f) {
-    if (!f.loaded() || f.oKini != 1) return std::nullopt;
-    std::optional<std::u16string> failed;
-    try {
-        failed = f.WriteFavorites();
-    } catch (const std::exception&) {
-        failed = forms::fromUtf8(f.favPath);
-    }
-    if (failed) logUnsaved(*failed);
-    return failed;
-}
-
 // The toolkit ends the process with exit() when the display connection breaks, from
 // inside the event loop. Closing windows there would talk to the dead display; the
-// favourites are plain data and a file, so they are saved, quietly; a failure ends the
-// program with status 1.
+// favourites are plain data and a file, so they are saved to the file the program
+// loaded, quietly (nobody can answer a message): a failure is reported with its path and
+// ends the program with status 1.
 void saveAtExit() {
     frmColor* f = running;
     running = nullptr;
-    if (f && quietSave(*f)) std::_Exit(1);
+    if (!f || !f->loaded() || f->oKini != 1) return;
+    try {
+        f->SaveFavoritesQuietly();
+    } catch (const std::exception&) {
+    }
+    if (forms::platform().failedQuietly()) std::_Exit(1);
 }
 
 }  // namespace
-
-// The shut-down of an end of session, once: any screen pick's grab released, the quiet
-// save, then the main window's ordinary shut-down without its save. True when the save
-// failed.
-bool SessionEnd::shutDownQuietly() {
-    ending_ = true;
-    running = nullptr;
-    forms::platform().endScreenPick();
-    const bool failed = quietSave(main_).has_value();
-    main_.oKini = 0;  // saved, or said to have failed: the shut-down does not try again
-    try {
-        if (main_.loaded()) main_.unload();
-    } catch (const std::exception&) {
-    }
-    return failed;
-}
 
 SessionEnd::SessionEnd(frmColor& main) : main_(main) {
     static const bool atExitSet = std::atexit(saveAtExit) == 0;
@@ -109,16 +74,13 @@ SessionEnd::SessionEnd(frmColor& main) : main_(main) {
         for (int s : kSignals) sigaction(s, &sa, nullptr);
     }
 
-    // The session manager asks for the data first and may still cancel the log-out: the
-    // favourites are saved then, and the window stays. Its final request quits the
-    // event loop; whatever quits it, the main window's shut-down runs before it ends.
+    // The session manager asks for the data first; the session's end is a close of the
+    // main window for that reason, favourites save included, and the program then ends.
+    // Its final request quits the event loop; whatever quits it, the main window's
+    // shut-down runs before it ends.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-            if (!ending_ && quietSave(main_)) main_.favUnsaved = forms::fromUtf8(main_.favPath);
-        });
-        connect(gui, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!ending_ && main_.loaded() && shutDownQuietly()) std::_Exit(1);
-        });
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
+        connect(gui, &QCoreApplication::aboutToQuit, this, [this] { main_.userEndSession(); });
     }
 }
 
@@ -145,17 +107,12 @@ void SessionEnd::signalArrived() {
 }
 
 void SessionEnd::endSession() {
-    if (ending_) return;  // the shut-down runs once, however often it is asked for
-    // A close by the user whose save failed and whose message waits: nobody will answer
-    // it now. The file is as it was; the log says which one.
-    if (main_.favUnsaved) {
-        ending_ = true;
-        running = nullptr;
-        forms::platform().endScreenPick();
-        logUnsaved(*main_.favUnsaved);
-        std::_Exit(1);
-    }
-    QCoreApplication::exit(shutDownQuietly() ? 1 : 0);
+    // The main window closes for the session's end (its shut-down runs once, however
+    // often this is asked for); every event loop then ends, a failure message that waits
+    // for nobody included, with status 1 when the favourites could not be saved.
+    running = nullptr;
+    main_.userEndSession();
+    QCoreApplication::exit(forms::platform().failedQuietly() ? 1 : 0);
 }
 
 }  // namespace view

@@ -29,8 +29,6 @@ public:
 
 private:
     void signalArrived();
-    bool shutDownQuietly();
-    bool ending_ = false;
 
     frmColor& main_;
     QSocketNotifier* notifier_ = nullptr;

@@ -182,7 +182,6 @@ private:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
-        if (control_ && keyDown(e)) return;
         if (!control_ || !typeThroughModel(e, [this, e] { QLineEdit::keyPressEvent(e); }))
             QLineEdit::keyPressEvent(e);
     }
@@ -209,31 +208,6 @@ private:
             delete menu;
         }
         forwardMouse(e);
-    }
-
-    // Keys that type no character and that the box's KeyDown may use: the arrows up and
-    // down and the page keys, by their key codes.
-    bool keyDown(QKeyEvent* e) {
-        int16_t code = 0;
-        switch (e->key()) {
-            case Qt::Key_Up:
-                code = 38;
-                break;
-            case Qt::Key_Down:
-                code = 40;
-                break;
-            case Qt::Key_PageUp:
-                code = 33;
-                break;
-            case Qt::Key_PageDown:
-                code = 34;
-                break;
-            default:
-                return false;
-        }
-        if (!box_.userKeyDown(code, shiftCode(e->modifiers()))) return false;
-        e->accept();
-        return true;
     }
 };
 

@@ -7,30 +7,53 @@ namespace win32 {
 
 namespace {
 
-// Mouse buttons as the program numbers them (1 left, 2 right, 4 middle) and the shift
-// state (Shift 1, Ctrl 2, Alt 4).
+// The buttons held, as the forms layer numbers them, and the shift state.
 int16_t buttonsOf(WPARAM w) {
     int16_t b = 0;
-    if (w & MK_LBUTTON) b |= 1;
-    if (w & MK_RBUTTON) b |= 2;
-    if (w & MK_MBUTTON) b |= 4;
+    if (w & MK_LBUTTON) b |= static_cast<int16_t>(forms::Button::Left);
+    if (w & MK_RBUTTON) b |= static_cast<int16_t>(forms::Button::Right);
+    if (w & MK_MBUTTON) b |= static_cast<int16_t>(forms::Button::Middle);
     return b;
 }
 int16_t shiftOf(WPARAM w) {
     int16_t s = 0;
-    if (w & MK_SHIFT) s |= 1;
-    if (w & MK_CONTROL) s |= 2;
-    if (GetKeyState(VK_MENU) < 0) s |= 4;
+    if (w & MK_SHIFT) s |= forms::key::Shift;
+    if (w & MK_CONTROL) s |= forms::key::Ctrl;
+    if (GetKeyState(VK_MENU) < 0) s |= forms::key::Alt;
     return s;
 }
 
-// Labels take the scale of the picture box they lie on; everything else on a form is
-// in twips, except a pixel-scale picture box itself.
-bool pixelScale(const forms::Control& c) {
-    const forms::Control* owner = &c;
-    if (c.kind() == forms::Control::Kind::Label && c.container()) owner = c.container();
-    const auto* pic = dynamic_cast<const forms::PictureBox*>(owner);
-    return pic && pic->scale == forms::PictureBox::Scale::Pixels;
+// A mouse message as the forms layer sees it. A double-click's second press comes as
+// WM_xBUTTONDBLCLK (the window classes have CS_DBLCLKS) and is a press like any other.
+struct MouseMessage {
+    bool is = false;
+    forms::MouseAct act = forms::MouseAct::Move;
+    forms::Button button = forms::Button::None;
+};
+MouseMessage mouseMessage(UINT m) {
+    using A = forms::MouseAct;
+    using B = forms::Button;
+    switch (m) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            return {true, A::Press, B::Left};
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            return {true, A::Press, B::Right};
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            return {true, A::Press, B::Middle};
+        case WM_LBUTTONUP:
+            return {true, A::Release, B::Left};
+        case WM_RBUTTONUP:
+            return {true, A::Release, B::Right};
+        case WM_MBUTTONUP:
+            return {true, A::Release, B::Middle};
+        case WM_MOUSEMOVE:
+            return {true, A::Move, B::None};
+        default:
+            return {};
+    }
 }
 
 }  // namespace
@@ -124,16 +147,33 @@ LRESULT ControlWin::paneMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
+            // A picture box that is a tab stop takes the focus with a press.
+            if (control_ && control_->inTabOrder() && control_->kind() == forms::Control::Kind::PictureBox &&
+                GetFocus() != h)
+                SetFocus(h);
+            [[fallthrough]];
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP:
-        case WM_LBUTTONDBLCLK:
             if (takesMouse()) {
                 mouse(m, w, l);
                 return 0;
             }
             break;
+        case WM_SETFOCUS:
+            if (control_ && control_->form()) control_->form()->userFocus(control_);
+            InvalidateRect(h, nullptr, FALSE);
+            return 0;
+        case WM_KILLFOCUS:
+            // A label held down by its key looks ordinary again.
+            if (control_ && control_->form() && control_->form()->focused() == control_)
+                control_->form()->userFocus(nullptr);
+            InvalidateRect(h, nullptr, FALSE);
+            return 0;
         case WM_SETCURSOR:
             if (LOWORD(l) == HTCLIENT && crosshair()) {
                 SetCursor(LoadCursorW(nullptr, IDC_CROSS));
@@ -187,43 +227,18 @@ void ControlWin::applyToolTip() {
 }
 
 void ControlWin::mouse(UINT m, WPARAM w, LPARAM l, bool capture) {
-    const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
-    const double unit = pixelScale(*control_) ? 96.0 / win_.dpi() : 1440.0 / win_.dpi();
-    const auto fx = static_cast<float>(x * unit), fy = static_cast<float>(y * unit);
-    forms::Control* c = control_;
-    const int16_t shift = shiftOf(w);
-    switch (m) {
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (capture) SetCapture(hwnd_);
-            c->userMouseDown(1, shift, fx, fy);
-            break;
-        case WM_RBUTTONDOWN:
-            if (capture) SetCapture(hwnd_);
-            c->userMouseDown(2, shift, fx, fy);
-            break;
-        case WM_MBUTTONDOWN:
-            if (capture) SetCapture(hwnd_);
-            c->userMouseDown(4, shift, fx, fy);
-            break;
-        case WM_MOUSEMOVE:
-            c->userMouseMove(buttonsOf(w), shift, fx, fy);
-            break;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONUP: {
-            const int16_t b = m == WM_LBUTTONUP ? 1 : m == WM_RBUTTONUP ? 2 : 4;
-            if (capture && !(w & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
-            c->userMouseUp(b, shift, fx, fy);
-            RECT r;
-            GetClientRect(hwnd_, &r);
-            const POINT p{x, y};
-            if (control_ && b == 1 && PtInRect(&r, p)) control_->userClick();
-            break;
-        }
-        default:
-            break;
-    }
+    const MouseMessage mm = mouseMessage(m);
+    if (!mm.is || !control_) return;
+    // The position in pixels of the layout (96 to the inch): the layer gives it the
+    // control's scale.
+    const double unit = 96.0 / win_.dpi();
+    const double x = GET_X_LPARAM(l) * unit, y = GET_Y_LPARAM(l) * unit;
+    int16_t buttons = static_cast<int16_t>(mm.button);
+    if (mm.act == forms::MouseAct::Press && capture) SetCapture(hwnd_);
+    if (mm.act == forms::MouseAct::Move) buttons = buttonsOf(w);
+    if (mm.act == forms::MouseAct::Release && capture && !(w & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+        ReleaseCapture();
+    control_->userPointer(mm.act, buttons, shiftOf(w), x, y);
 }
 
 namespace {
@@ -370,6 +385,12 @@ protected:
         if (label_.border) {
             DrawEdge(dc, &t, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
         }
+        if (GetFocus() == hwnd_) {
+            RECT f = t;
+            InflateRect(&f, -1, -1);
+            SetTextColor(dc, rgb(label_.foreColor()));
+            DrawFocusRect(dc, &f);
+        }
         HGDIOBJ old = SelectObject(dc, font_);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, rgb(label_.foreColor()));
@@ -504,7 +525,12 @@ public:
     ComboWin(forms::ComboBox& c, FormWin& w) : ControlWin(c, w), combo_(c) {}
 
     void command(WORD code) override {
-        if (code != CBN_SELCHANGE || applying_ || !control_) return;
+        if (!control_) return;
+        // While the list is down it takes Enter, Esc and the arrows (the forms layer
+        // leaves them to it).
+        if (code == CBN_DROPDOWN) combo_.userShowList(true);
+        if (code == CBN_CLOSEUP) combo_.userShowList(false);
+        if (code != CBN_SELCHANGE || applying_) return;
         combo_.userSelect(static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
         if (!control_) return;
         applying_ = true;
@@ -518,7 +544,8 @@ protected:
     }
     LRESULT standardMessage(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled) override {
         handled = false;
-        if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN) return afterOwnHandling(h, m, w, l, handled);
+        if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK)
+            return afterOwnHandling(h, m, w, l, handled);
         return 0;
     }
     // The window's height includes the list that drops down: up to 30 entries.

@@ -79,7 +79,8 @@ protected:
 
     static bool isButtonMessage(UINT m) {
         return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONUP ||
-               m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_LBUTTONDBLCLK;
+               m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK ||
+               m == WM_MBUTTONDBLCLK;
     }
     // A press or release on a standard control: the control's own handling first (a
     // right release opens the box's menu, and returns once it has closed, so a paste

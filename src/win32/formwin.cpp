@@ -267,6 +267,17 @@ void FormWin::setDpi(int dpi, const RECT* suggested) {
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     reportPlace();
 }
+bool FormWin::routeKey(const MSG& msg) {
+    if (!form_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return false;
+    const auto code = static_cast<int16_t>(msg.wParam);  // the virtual-key codes are the layer's
+    int16_t shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= forms::key::Shift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= forms::key::Ctrl;
+    if (GetKeyState(VK_MENU) < 0) shift |= forms::key::Alt;
+    if (msg.message == WM_KEYUP) return form_->userKeyUp(code, shift);
+    return form_->userKeyDown(code, shift, (msg.lParam & (1L << 30)) != 0);
+}
+
 LRESULT FormWin::fromChild(HWND, UINT m, WPARAM w, LPARAM l, bool& handled) {
     handled = false;
     switch (m) {
@@ -309,6 +320,18 @@ LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
             // The model decides: the main window's shut-down, or a window that only hides.
             if (form_) form_->userClose();
             return 0;
+        case WM_QUERYENDSESSION:
+        case WM_ENDSESSION:
+            // The session ends: the main window closes for that reason (its shut-down
+            // closes the others), at the query already, since the program cannot stay
+            // half shut down. An end that was called off (WM_ENDSESSION false) does
+            // nothing more.
+            if (m == WM_ENDSESSION && w == FALSE) return 0;
+            if (form_ && form_ == platform_.mainForm()) {
+                const bool ended = form_->userEndSession();
+                return m == WM_QUERYENDSESSION ? (ended ? TRUE : FALSE) : 0;
+            }
+            return m == WM_QUERYENDSESSION ? TRUE : 0;
         case WM_COMMAND: {
             bool handled = false;
             const LRESULT r = fromChild(hwnd_, m, w, l, handled);

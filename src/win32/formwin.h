@@ -55,6 +55,10 @@ public:
     // The window of a control of this form, or nullptr.
     HWND hwndOf(const forms::Control* c) const;
 
+    // A key pressed or let go in this window, for the forms layer to route; true when
+    // it used the key (the message then goes no further).
+    bool routeKey(const MSG& msg);
+
     // The popups of the menu bar: their rows, the commands behind their ids, and the
     // long lists shown a screenful at a time (menus.h).
     class Popups;

@@ -144,7 +144,8 @@ void FormWin::Popups::fill(Popup& p) {
     while (GetMenuItemCount(p.menu) > 0) DeleteMenu(p.menu, 0, MF_BYPOSITION);
     p.rows.clear();
     bool nested = false;
-    for (const auto& e : p.owner->entries) {
+    // The model's refresh first (its Popup), then what it holds.
+    for (const auto& e : p.owner->userOpen()) {
         if (e.item) {
             if (!e.item->visible()) continue;
             p.rows.push_back({e.item, nullptr, 0});

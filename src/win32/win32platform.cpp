@@ -142,6 +142,17 @@ std::pair<int, int> Win32Platform::screenSizeTwips() {
             MulDiv(GetSystemMetrics(SM_CYSCREEN), 1440, dpiY > 0 ? dpiY : 96)};
 }
 
+void Win32Platform::writeReport(const std::u16string& text) {
+    forms::Platform::writeReport(text);
+    // The system's event log, under the program's title as its source.
+    const std::u16string title = appTitle();
+    if (HANDLE log = RegisterEventSourceW(nullptr, reinterpret_cast<LPCWSTR>(title.c_str()))) {
+        LPCWSTR strings[] = {reinterpret_cast<LPCWSTR>(text.c_str())};
+        ReportEventW(log, EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, strings, nullptr);
+        DeregisterEventSource(log);
+    }
+}
+
 std::string Win32Platform::rewriteCopyFolder() {
     // The user's own local application data, %LOCALAPPDATA%\velmora; a test's platform
     // has none.
@@ -258,27 +269,13 @@ bool Win32Platform::preTranslate(MSG& msg) {
             if (w->hwnd() == top) return IsDialogMessageW(top, &msg) != 0;
         return false;
     }
-    if (msg.message != WM_KEYDOWN) return false;
-    if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE && msg.wParam != VK_TAB) return false;
-    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-    // The form whose window holds the key's target.
+    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return false;
+    // Every other key goes to the forms layer first, through the form whose window holds
+    // the key's target: it decides what Tab, Enter, Esc, the arrows and the step keys do.
     HWND top = GetAncestor(msg.hwnd, GA_ROOT);
-    FormWin* fw = nullptr;
     for (auto& [f, w] : windows_)
-        if (w->hwnd() == top) fw = w.get();
-    if (!fw || !fw->form()) return false;
-    if (msg.wParam == VK_TAB) return IsDialogMessageW(top, &msg) != 0;
-    const forms::Control* target = fw->modelOf(msg.hwnd);
-    const bool inTextBox = target && target->kind() == forms::Control::Kind::TextBox;
-    if (msg.wParam == VK_RETURN) {
-        // A text box types Enter itself when no default button takes it.
-        if (inTextBox && !fw->hasDefaultButton()) return false;
-        fw->form()->userEnter();
-        return true;
-    }
-    if (inTextBox && !fw->hasCancelButton()) return false;
-    fw->form()->userEscape();
-    return true;
+        if (w->hwnd() == top) return w->routeKey(msg);
+    return false;
 }
 
 int Win32Platform::run() {

@@ -46,12 +46,17 @@ public:
     int run();
 
     FormWin* window(const forms::Form& form) const;
+    // The program's main form (the first loaded), while it is loaded.
+    const forms::Form* mainForm() const { return main_; }
     // The desktop's colour scheme changed: everything that shows a colour repaints.
     void sysColoursChanged();
 
-    // Keys the forms layer gives a meaning of its own (Enter, Esc, Tab); true when the
-    // message was taken.
+    // Keys for the forms layer to route (and Alt with a letter for the access keys);
+    // true when the message was taken.
     bool preTranslate(MSG& msg);
+
+protected:
+    void writeReport(const std::u16string& text) override;
 
 private:
     HWND mainWindow() const;

@@ -53,6 +53,38 @@ TEST_F(FavFixture, LoadTakesRgbTextsUpToTheFirstEmptyKey) {
     }
 }
 
+// The session's end (log-out, shut-down, a termination signal) closes the program as
+// its close box does, whatever window is up: the changed favourites are saved.
+TEST_F(FavFixture, TheSessionEndSavesChangedFavouritesLikeAClose) {
+    const struct {
+        const char* name;
+        bool paletteShown, dialogUp;
+    } rows[] = {{"main window only", false, false},
+                {"palette shown", true, false},
+                {"deletion dialog up", false, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove(ini());
+        start();
+        setColour(10, 20, 30);
+        f->mnuFavAdd.userClick();
+        if (r.paletteShown) f->mnuVisPal.userClick();
+        bool ended = false;
+        if (r.dialogUp) {
+            offer(1, [&](frmDel&) { ended = f->userEndSession(); });
+        } else {
+            ended = f->userEndSession();
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(f->loaded());
+        EXPECT_FALSE(f->pal().loaded());
+        EXPECT_FALSE(f->del().loaded());
+        // (The line ends are the platform's.)
+        EXPECT_NE(files::read(ini()).find("No.1=RGB(10,20,30)"), std::string::npos) << files::read(ini());
+        stop();
+    }
+}
+
 TEST_F(FavFixture, ChangedFavouritesAreSavedRenumberedAndNothingElse) {
     startWith(
         "; "

@@ -166,6 +166,59 @@ TEST_F(FavFixture, TheQuietSaveWritesTheFileTheLoadReadAndShowsNothing) {
     }
 }
 
+// At an end of session nobody answers a message: a failing save is reported quietly
+// with the file's path (the program then ends with status 1), the file stays as it was;
+// an ordinary close keeps the message. Whatever ends it, a screen pick's grab goes first.
+TEST_F(FavFixture, AFailingSaveAtASessionEndIsReportedNotShown) {
+    const std::string old = "[Favorites]\nNo.1=RGB(1,2,3)\n";
+    const std::u16string unsaved = u"お気に入りを保存できませんでした。\n" + forms::u16(ini().string());
+    for (const bool session : {true, false}) {
+        SCOPED_TRACE(session);
+        forms::HeadlessPlatform p;
+        p.folder = plat.folder;
+        p.copies = plat.copies;
+        forms::setPlatform(&p);
+        startWith(old);
+        f->mnuFavAdd.userClick();
+        forms::profile::WriteFault full(0);
+        if (session)
+            EXPECT_TRUE(f->userEndSession());
+        else
+            f->cmdEnd.userClick();
+        EXPECT_FALSE(f->loaded());
+        EXPECT_FALSE(f->del().loaded()) << "the rest of the shut-down ran";
+        EXPECT_GE(p.pickEnds, 1);
+        EXPECT_EQ(files::read(ini()), old);
+        EXPECT_EQ(p.failedQuietly(), session);
+        EXPECT_EQ(p.reports, session ? std::vector<std::u16string>{unsaved} : std::vector<std::u16string>{});
+        EXPECT_EQ(p.messages.size(), session ? 0u : 1u);
+        stop();
+        forms::setPlatform(&plat);
+    }
+}
+
+// The shut-down runs once: the session ends (a signal, the session manager) while the
+// failure message of the user's close waits. Nobody will answer it: the failure is
+// reported, the shut-down under way finishes, nothing runs twice.
+TEST_F(FavFixture, ASessionEndDuringTheShutDownRunsNothingTwice) {
+    const std::string old = "[Favorites]\nNo.1=RGB(1,2,3)\n";
+    startWith(old);
+    f->mnuFavAdd.userClick();
+    forms::profile::WriteFault full(0);
+    int asked = 0;
+    plat.onMessage = [&](const forms::HeadlessPlatform::Message&) {
+        for (asked = 0; asked < 2; ++asked) EXPECT_FALSE(f->userEndSession());
+    };
+    f->cmdEnd.userClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(f->loaded());
+    EXPECT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.reports, std::vector<std::u16string>{u"お気に入りを保存できませんでした。\n" +
+                                                        forms::u16(ini().string())});
+    EXPECT_TRUE(plat.failedQuietly());
+    EXPECT_EQ(files::read(ini()), old);
+}
+
 TEST_F(FavFixture, ASaveThatSucceedsShowsNoMessage) {
     startWith("[Favorites]\nNo.1=RGB(1,2,3)\n");
     f->mnuFavAdd.userClick();

@@ -232,6 +232,33 @@ TEST_F(FormsTest, QueryUnloadTellsWhoClosesAndCanRefuse) {
     EXPECT_EQ(reasons, (std::vector<int16_t>{forms::Form::kByUser, forms::Form::kByProgram}));
 }
 
+// The end of the session is one more close reason: a handler may refuse it like any
+// other, else the form unloads; a modal form shown elsewhere does not hold it up.
+TEST_F(FormsTest, TheSessionEndIsACloseForItsOwnReason) {
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse);
+        forms::Form main, dialog;
+        std::vector<int16_t> reasons;
+        main.onQueryUnload = [&](int16_t& cancel, int16_t reason) {
+            reasons.push_back(reason);
+            if (refuse)
+                cancel = 1;
+            else
+                dialog.unload();
+        };
+        main.show();
+        plat.onModal = [&](forms::Form&) {
+            main.userClose();  // refused while the dialog is up
+            EXPECT_EQ(main.userEndSession(), !refuse);
+        };
+        dialog.showModal();
+        EXPECT_EQ(reasons, std::vector<int16_t>{forms::Form::kBySession});
+        EXPECT_EQ(main.loaded(), refuse);
+        EXPECT_EQ(dialog.loaded(), refuse);
+        if (refuse) main.onQueryUnload = nullptr;
+    }
+}
+
 TEST_F(FormsTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
     forms::CommandButton ok, cancel;
     ok.create(form, nullptr, "ok", {});

@@ -43,7 +43,7 @@ TEST_F(Additions, OtherFormsMenuSitsAtTheEndOfTheFirstEditGroup) {
 
 TEST_F(Additions, OpeningTheSubMenuShowsTheCurrentColourAndChoosingCopiesIt) {
     f->GetPic(PackColor(255, 128, 0));
-    f->mnuEditOther.userPopup();
+    f->mnuEditOther.userOpen();
     const std::u16string expected[7] = {
         u"rgb(255 128 0)", u"rgb(255, 128, 0)", u"hsl(30.1 100% 50%)",
         u"#ff8000",        u"0xFF8000",         u"Color.FromArgb(255, 128, 0)",
@@ -60,7 +60,7 @@ TEST_F(Additions, OpeningTheSubMenuShowsTheCurrentColourAndChoosingCopiesIt) {
     }
     // The captions follow the colour at the next opening.
     f->txtCol[0].setText(u"9");
-    f->mnuEditOther.userPopup();
+    f->mnuEditOther.userOpen();
     EXPECT_EQ(f->mnuEditOtherList[0].caption(), u"rgb(9 128 0)");
 }
 
@@ -68,7 +68,7 @@ TEST_F(Additions, InSystemColourModeTheOtherFormsAreTheResolvedColour) {
     f->cmbSys.userSelect(16);  // button face, 192, 192, 192 on the classic scheme
     ASSERT_TRUE(f->SysMode);
     EXPECT_EQ(copy(1), u"&H8000000F");
-    f->mnuEditOther.userPopup();
+    f->mnuEditOther.userOpen();
     EXPECT_EQ(f->mnuEditOtherList[3].caption(), u"#c0c0c0");
     f->mnuEditOtherList[4].userClick();
     EXPECT_EQ(plat.clipText, u"0xC0C0C0");
@@ -98,7 +98,7 @@ struct ChangeCounter {
 
 TEST_F(Additions, APickedColourIsLoadedAsAWholeColour) {
     plat.onPick = [](const std::function<void(forms::Colour)>& picked) { picked(PackColor(10, 0, 200)); };
-    f->mnuVis.userPopup();
+    f->mnuVis.userOpen();
     EXPECT_TRUE(f->mnuVisPick.enabled());
     EXPECT_TRUE(f->mnuVisPick.toolTip().empty());
     // With the palette open and sync off only a whole-colour change reaches it.
@@ -135,11 +135,11 @@ TEST_F(Additions, ACancelledPickChangesNothing) {
 
 TEST_F(Additions, WhereNoPickCanBeMadeTheItemIsDisabledAndSaysWhy) {
     plat.pickUnavailable = u"画面を読めません。";
-    f->mnuVis.userPopup();
+    f->mnuVis.userOpen();
     EXPECT_FALSE(f->mnuVisPick.enabled());
     EXPECT_EQ(f->mnuVisPick.toolTip(), u"画面を読めません。");
     plat.pickUnavailable.clear();
-    f->mnuVis.userPopup();
+    f->mnuVis.userOpen();
     EXPECT_TRUE(f->mnuVisPick.enabled());
 }
 

@@ -5,6 +5,9 @@
 // the clipboard as Unicode text and the real system colours.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/frmColor.h"
 #include "favorites/frmDel.h"
 #include "forms/text.h"
@@ -347,6 +350,39 @@ TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
     SendMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_FALSE(f->loaded());
     EXPECT_FALSE(IsWindow(main));
+}
+
+// The end of the session, as Windows tells it (the query, then the end): the program
+// closes as from its close box, and a changed favourite is in velmora.ini.
+TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
+    for (const bool openPalette : {false, true}) {
+        SCOPED_TRACE(openPalette);
+        if (!f || !f->loaded()) {
+            f = testing_support::makeProgram();
+            f->load();
+            plat->doEvents();
+        }
+        std::filesystem::remove(folder / "velmora.ini");
+        f->txtCol[0].setText(u"255");
+        f->txtCol[1].setText(u"128");
+        f->mnuFavAdd.userClick();
+        if (openPalette) f->mnuVisPal.userClick();
+        HWND main = plat->window(*f)->hwnd();
+        // The palette hears of it too; it leaves the ending to the main window.
+        if (openPalette) {
+            HWND pal = plat->window(f->pal())->hwnd();
+            EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+            EXPECT_TRUE(f->pal().loaded());
+        }
+        EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_FALSE(f->loaded());
+        EXPECT_FALSE(IsWindow(main));
+        std::ifstream in(folder / "velmora.ini", std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(saved.find("No.1=RGB(255,128,0)"), std::string::npos) << saved;
+        plat->doEvents();
+    }
 }
 
 }  // namespace
