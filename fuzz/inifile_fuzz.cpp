@@ -1,7 +1,8 @@
 // Fuzzes the settings file's reading and writing alone, in memory, with no program
 // start-up: arbitrary bytes are read as the file, in pieces of a size the input picks,
 // and the favourites read are written and read again. Checked on the way:
-//   - the read does not depend on the size of the pieces it streams past in;
+//   - the read does not depend on the size of the pieces it streams past in, and the
+//     start-up's one-pass read finds the same favourites as the section's values give;
 //   - every value kept is written back byte for byte (bytes that are not UTF-8 too);
 //   - what was read, written and read again is the same list (but for blanks in front of
 //     a NUL that ended a value), and a second write of it gives the same bytes (a save of
@@ -60,6 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ini::SectionValues whole = ini::ValuesOf(FileState::Read, once.keys());
 
     const std::vector<std::u16string> loaded = favlist::FavoritesIn(whole);
+    // The start-up's own read, every key handed over as it streams past and gathered in
+    // one pass, finds the same favourites.
+    favlist::Gather gather;
+    forms::profile::SectionReader visiting(
+        "Favorites", [&](std::string_view name, std::string_view value) { gather.add(name, value); }, 254);
+    for (size_t at = 0; at < file.size(); at += piece) visiting.feed(file.substr(at, piece));
+    visiting.finish();
+    if (gather.take() != loaded) broken("the start-up's one-pass read finds other favourites");
     std::string text;
     try {
         text = ini::IniText(u"Favorites", favlist::Entries(loaded));

@@ -124,6 +124,8 @@ public:
     void lblCopy_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
     void FlipCopy(int16_t& index);
     void cmdPaste_Click();
+    // The message box of a text that is no colour the program reads (input/paste.cpp).
+    void ShowNotAColour();
     // The paste's reading of `text`: false when it is in no notation the paste takes
     // (what was written before the refusal stays). The command line's conversions call
     // it directly; the button adds the message.

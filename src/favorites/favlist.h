@@ -31,6 +31,19 @@ int KeyNumber(std::string_view folded);
 // to the first empty one, those that look like the RGB form.
 std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file);
 
+// The same gathered from a visiting section reader (the start-up's read of 32,767
+// favourites holds no other copy of them): each key handed to add, in file order, and
+// then the favourites taken as FavoritesIn gives them for that section.
+class Gather {
+public:
+    void add(std::string_view foldedName, std::string_view value);
+    std::vector<std::u16string> take();
+
+private:
+    std::vector<std::u16string> byNumber_;  // the first value of key number n at n - 1
+    std::vector<char> seen_;
+};
+
 // What `now` holds beyond `before`, counting equal texts one by one, in `now`'s order.
 std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
                                       const std::vector<std::u16string>& before);
@@ -40,11 +53,13 @@ std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
 // limit. Nothing (no write at all) when the file could not be read, then or now.
 std::optional<std::vector<std::u16string>> ToSave(forms::profile::FileState loadedState,
                                                   const std::vector<std::u16string>& loaded,
-                                                  const std::vector<std::u16string>& own,
+                                                  std::vector<std::u16string> own,
                                                   forms::profile::FileState nowState,
                                                   const std::vector<std::u16string>& now);
 
 // The (key, value) entries of a save of `list`: No.1, No.2, ... in order.
 std::vector<std::pair<std::u16string, std::u16string>> Entries(const std::vector<std::u16string>& list);
+// The same with the texts moved out of `list`, which is left empty.
+std::vector<std::pair<std::u16string, std::u16string>> Entries(std::vector<std::u16string>&& list);
 
 }  // namespace favlist

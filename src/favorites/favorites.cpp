@@ -21,6 +21,17 @@ namespace {
 using favlist::kMaxFavorites;
 constexpr std::u16string_view kSection = u"Favorites";
 
+// The favourites of the settings file at `path` into `out` (none unless it was read),
+// and how reading it went.
+forms::profile::FileState ReadFavoritesFile(const std::string& path, std::vector<std::u16string>& out) {
+    favlist::Gather gather;
+    const forms::profile::FileState state = ini::VisitSection(
+        path, kSection, [&](std::string_view name, std::string_view value) { gather.add(name, value); });
+    out = gather.take();
+    if (state != forms::profile::FileState::Read) out.clear();
+    return state;
+}
+
 }  // namespace
 
 void frmColor::LoadDialog() { Del->load(); }
@@ -29,26 +40,23 @@ void frmColor::UnloadDialog() { Del->unload(); }
 
 void frmColor::LoadFavorites() {
     favPath = ini::IniPathBytes();
-    const std::string copies = ini::CopyFolder();
-    ini::SectionValues file;
     {
         // Read under the save lock, so that no other copy's save is half done; a rewrite
         // in place that a kill cut off is finished first. A lock another copy keeps too
         // long is not waited for: the file is read as it is.
         forms::profile::SaveLock lock(favPath);
         const bool whole = lock.state() == forms::profile::SaveLock::State::Busy ||
-                           forms::profile::FinishRewrite(favPath, copies);
-        file = ini::ReadSection(favPath, kSection, favlist::NumberedKey);
-        if (!whole) file = {forms::profile::FileState::Unreadable, {}};
+                           forms::profile::FinishRewrite(favPath, ini::CopyFolder());
+        favFile = ReadFavoritesFile(favPath, favRead);
+        if (!whole) {
+            favFile = forms::profile::FileState::Unreadable;
+            favRead.clear();
+        }
     }
-    favFile = file.state;
-    favRead = favlist::FavoritesIn(file);
     for (const std::u16string& v : favRead) {
         ++Kaz;
-        mnuFavSelList.load(Kaz);
-        mnuFavDelList.load(Kaz);
-        mnuFavSelList[Kaz].setCaption(v);
-        mnuFavDelList[Kaz].setCaption(v);
+        mnuFavSelList.load(Kaz, v);
+        mnuFavDelList.load(Kaz, v);
     }
     if (Kaz > 0) {
         mnuFavSelList[0].setVisible(false);
@@ -80,13 +88,19 @@ std::optional<std::u16string> frmColor::WriteFavorites() {
         if (lock.state() == forms::profile::SaveLock::State::Busy ||
             !forms::profile::FinishRewrite(path, copies))
             return failed;
-        const ini::SectionValues now = ini::ReadSection(path, kSection, favlist::NumberedKey);
+        std::vector<std::u16string> now;
+        const forms::profile::FileState nowState = ReadFavoritesFile(path, now);
         std::optional<std::vector<std::u16string>> list =
-            favlist::ToSave(favFile, favRead, own, now.state, favlist::FavoritesIn(now));
+            favlist::ToSave(favFile, favRead, std::move(own), nowState, now);
         if (!list) return failed;
-        ini::ReplaceIni(path, kSection, favlist::Entries(*list), copies);
+        // The texts move into the entries written and back into the list of what the
+        // file now holds.
+        std::vector<std::pair<std::u16string, std::u16string>> entries = favlist::Entries(std::move(*list));
+        ini::ReplaceIni(path, kSection, entries, copies);
         favFile = forms::profile::FileState::Read;
-        favRead = std::move(*list);
+        favRead.clear();
+        favRead.reserve(entries.size());
+        for (auto& e : entries) favRead.push_back(std::move(e.second));
     } catch (const std::exception&) {
         return failed;
     }
@@ -144,8 +158,7 @@ void frmColor::mnuFavSelList_Click(int16_t index) {
         fits = false;
     }
     if (!fits) {
-        forms::platform().messageBox(u"対応している形式ではありません。", forms::platform().appTitle(),
-                                     forms::Platform::Icon::Exclamation);
+        ShowNotAColour();
         return;
     }
     SplitRgb(caption, true);

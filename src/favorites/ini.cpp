@@ -2,6 +2,8 @@
 // folder, so a folder name that is not valid UTF-8 still reaches the right file.
 #include "favorites/ini.h"
 
+#include <algorithm>
+
 #include "app/texts.h"
 #include "forms/failure.h"
 #include "forms/platform.h"
@@ -32,7 +34,10 @@ std::string dirBytes() {
 
 std::string pathBytes() { return dirBytes() + kFileName; }
 
-bool breaksLine(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
+bool breaksLine(std::u16string_view s) {
+    // (A plain scan: find_first_of would look each unit up in the set of two.)
+    return std::any_of(s.begin(), s.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
+}
 
 }  // namespace
 
@@ -71,6 +76,11 @@ SectionValues ReadSection(const std::string& path, std::u16string_view section,
     const forms::profile::SectionFile file =
         forms::profile::ReadSectionFile(path, ToFileBytes(section), std::move(keep), kBufferSize - 1);
     return ValuesOf(file.state, file.keys);
+}
+
+forms::profile::FileState VisitSection(const std::string& path, std::u16string_view section,
+                                       forms::profile::SectionReader::Visit visit) {
+    return forms::profile::VisitSectionFile(path, ToFileBytes(section), std::move(visit), kBufferSize - 1);
 }
 
 SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view section,
@@ -132,10 +142,24 @@ std::string IniText(std::u16string_view section,
             forms::fail(forms::Failure::Kind::InvalidCall, "a favourite that does not fit on one line");
     }
     std::string contents = "[" + ToFileBytes(section) + "]" + kNewline;
+    size_t size = contents.size();
+    for (const auto& [key, value] : entries) size += key.size() + value.size() + 3;
+    contents.reserve(size);
+    // Plain ASCII, what favourites hold, goes in unit for unit, without a text between.
+    const auto append = [&contents](std::u16string_view t) {
+        if (std::all_of(t.begin(), t.end(), [](char16_t c) { return c < 0x80; })) {
+            const size_t at = contents.size();
+            contents.resize(at + t.size());
+            std::transform(t.begin(), t.end(), contents.begin() + static_cast<std::ptrdiff_t>(at),
+                           [](char16_t c) { return static_cast<char>(c); });
+        } else {
+            contents += ToFileBytes(t);
+        }
+    };
     for (const auto& [key, value] : entries) {
-        contents += ToFileBytes(key);
+        append(key);
         contents += '=';
-        contents += ToFileBytes(value);
+        append(value);
         contents += kNewline;
     }
     return contents;

@@ -1,7 +1,8 @@
 // The settings file "velmora.ini" in the program's folder, reached through the profile
 // functions: where it lies, one key read, one key written, and the whole file replaced
 // at once by the favourites save. Texts are the program's UTF-16 texts; the file holds
-// UTF-8. The module keeps no state: each call builds the path again.
+// them in the system's code page (UTF-8 on Linux, the ANSI code page on Windows, 932 on
+// a Japanese system). The module keeps no state: each call builds the path again.
 #pragma once
 
 #include <string>
@@ -52,6 +53,12 @@ struct SectionValues {
 };
 SectionValues ReadSection(const std::string& path, std::u16string_view section,
                           forms::profile::SectionReader::Keep keep);
+
+// The same read handing each key of the section (folded name, the value's bytes cut as
+// ReadIni cuts them, before any NUL cut) to `visit` as it is read, repeated keys
+// included; how reading the file went. Unless that is Read, what `visit` got is dropped.
+forms::profile::FileState VisitSection(const std::string& path, std::u16string_view section,
+                                       forms::profile::SectionReader::Visit visit);
 
 // The values of keys as a SectionReader gives them, in a file of `state`.
 SectionValues ValuesOf(forms::profile::FileState state,

@@ -475,6 +475,8 @@ public:
 
     // Creates item i; fails (InvalidCall) when it exists or i < 1 or i > 32767.
     void load(int i);
+    // The same with this caption in place of item 0's, as load and then setCaption give.
+    void load(int i, std::u16string caption);
     // Destroys item i; fails (InvalidCall) for item 0 or a missing item.
     void unload(int i);
 
@@ -482,6 +484,7 @@ public:
     void userClick(int i);
 
 private:
+    void make(int i, std::u16string* caption);
     std::vector<std::unique_ptr<MenuItem>> items_;
 };
 

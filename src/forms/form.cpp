@@ -214,10 +214,16 @@ void Form::moveFocus(bool forward) {
     if (at < 0) at = forward ? n - 1 : 0;  // the focus is nowhere in the order: from an end
     for (int step = 1; step <= n; ++step) {
         Control* c = order[static_cast<size_t>(((at + (forward ? step : -step)) % n + n) % n)];
-        if (c->reachable()) {
-            focusTo(c);
-            return;
+        if (!c->reachable()) continue;
+        focusTo(c);
+        // A one-line box reached from the keyboard has its text selected, so typing
+        // replaces it; a box of several lines keeps its caret.
+        if (is(c, K::TextBox) && !static_cast<TextBox*>(c)->multiLine) {
+            auto* box = static_cast<TextBox*>(c);
+            box->setSelStart(0);
+            box->setSelLength(static_cast<int>(box->text().size()));
         }
+        return;
     }
 }
 

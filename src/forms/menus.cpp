@@ -40,19 +40,33 @@ const MenuItem& MenuArray::operator[](int i) const {
     return *items_[static_cast<size_t>(i)];
 }
 
-void MenuArray::load(int i) {
+void MenuArray::load(int i) { make(i, nullptr); }
+
+void MenuArray::load(int i, std::u16string caption) { make(i, &caption); }
+
+void MenuArray::make(int i, std::u16string* caption) {
     if (i < 1 || i > 32767 || exists(i))
         fail(Failure::Kind::InvalidCall, "cannot create menu item " + std::to_string(i));
     if (i >= size()) items_.resize(static_cast<size_t>(i) + 1);
     auto item = std::make_unique<MenuItem>();
     const MenuItem& first = *items_[0];
-    item->caption_ = first.caption_;
+    if (caption)
+        item->caption_ = std::move(*caption);  // (a conditional expression would copy it)
+    else
+        item->caption_ = first.caption_;
     item->checked_ = first.checked_;
     item->visible_ = first.visible_;
     item->enabled_ = first.enabled_;
+    // The array's name and the index in brackets, built in place (a start-up makes
+    // thousands of them).
+    char digits[8];
+    size_t n = 0;
+    for (int v = i; v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
     std::string itemName;
-    itemName.reserve(name().size() + 8);
-    itemName.append(name()).append(1, '(').append(std::to_string(i)).append(1, ')');
+    itemName.reserve(name().size() + n + 2);
+    itemName.append(name()).append(1, '(');
+    while (n > 0) itemName.append(1, digits[--n]);
+    itemName.append(1, ')');
     item->setName(std::move(itemName));
     items_[static_cast<size_t>(i)] = std::move(item);
     notify(Prop::Items);

@@ -416,6 +416,14 @@ Entry EntryAt(const std::string& path, bool followLinks) {
 }
 
 std::u16string TextOfBytes(std::string_view bytes) {
+    // Plain ASCII, what the favourites hold, is the same text unit for unit.
+    {
+        std::u16string plain(bytes.size(), u'\0');
+        size_t i = 0;
+        for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
+            plain[i] = static_cast<char16_t>(bytes[i]);
+        if (i == bytes.size()) return plain;
+    }
     std::u16string out;
     out.reserve(bytes.size());
     size_t run = 0;  // start of the valid run not yet converted
@@ -434,6 +442,8 @@ std::u16string TextOfBytes(std::string_view bytes) {
 }
 
 std::string BytesOfText(std::u16string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
+        return std::string(text.begin(), text.end());
     std::string out;
     out.reserve(text.size());
     size_t plain = 0;  // start of the run not yet converted

@@ -26,7 +26,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,22 +84,34 @@ class SectionReader {
 public:
     static constexpr size_t kMaxLineBytes = 4096;
     using Keep = std::function<bool(std::string_view foldedName)>;
+    using Visit = std::function<void(std::string_view foldedName, std::string_view value)>;
 
     SectionReader(std::string_view section, Keep keep, size_t valueMax);
+    // A reader that holds nothing: each key of the section goes to `visit` as it is read
+    // (folded name, value trimmed and cut as above), repeated ones included, in file order.
+    SectionReader(std::string_view section, Visit visit, size_t valueMax);
     void feed(std::string_view bytes);
     void finish();
     // (folded name, value) in file order.
     const std::vector<std::pair<std::string, std::string>>& keys() const { return keys_; }
+    // The same, handed over: the reader holds none afterwards.
+    std::vector<std::pair<std::string, std::string>> takeKeys();
 
 private:
     void endLine();
+    // Whether a key of this folded name is held already; if not, the next one held is it.
+    bool seen(std::string_view name);
 
     std::string section_;
     Keep keep_;
+    Visit visit_;
+    std::string name_;  // the folded name of the line being handed to visit_
     size_t valueMax_;
     std::string line_;
     bool first_ = true, afterCr_ = false, inSection_ = false, sectionDone_ = false;
-    std::unordered_set<std::string> seen_;
+    // The held keys by a hash of their names (open addressing; index + 1, 0 when free),
+    // so that a repeated key is found without a second copy of every name.
+    std::vector<uint32_t> slots_;
     std::vector<std::pair<std::string, std::string>> keys_;
 };
 
@@ -113,6 +124,12 @@ struct SectionFile {
 // counts as unreadable, it is not waited on); a link to a regular file is read.
 SectionFile ReadSectionFile(const std::string& path, std::string_view section, SectionReader::Keep keep,
                             size_t valueMax);
+
+// The same, each key of the section handed to `visit` as a visiting SectionReader hands
+// it; what it gives is how reading the file went. Unless that is Read, what `visit` was
+// given must be dropped (a read can fail halfway).
+FileState VisitSectionFile(const std::string& path, std::string_view section, SectionReader::Visit visit,
+                           size_t valueMax);
 
 // The file that `path` names once symbolic links are followed (the last link's target
 // when it dangles); `path` itself when it is no link.

@@ -358,6 +358,9 @@ bool FinishRewrite(const std::string& path, const std::string& copyFolder) {
 SectionReader::SectionReader(std::string_view section, Keep keep, size_t valueMax)
     : section_(section), keep_(std::move(keep)), valueMax_(valueMax) {}
 
+SectionReader::SectionReader(std::string_view section, Visit visit, size_t valueMax)
+    : section_(section), visit_(std::move(visit)), valueMax_(valueMax) {}
+
 void SectionReader::feed(std::string_view bytes) {
     for (size_t pos = 0; pos < bytes.size();) {
         if (afterCr_) {
@@ -367,7 +370,9 @@ void SectionReader::feed(std::string_view bytes) {
                 continue;
             }
         }
-        const size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+        // (A plain scan: find_first_of would look each byte up in the set of two.)
+        size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
         const size_t room = kMaxLineBytes > line_.size() ? kMaxLineBytes - line_.size() : 0;
         line_.append(bytes.substr(pos, std::min(end - pos, room)));
         if (end == bytes.size()) return;
@@ -396,13 +401,44 @@ void SectionReader::endLine() {
             else
                 inSection_ = equalFold(line.name, section_);
             inSection_ = inSection_ && !sectionDone_;
+        } else if (inSection_ && line.kind == Line::Kind::Key && visit_) {
+            name_.assign(line.name);
+            for (char& c : name_)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            visit_(name_, line.value.substr(0, io::fitBytes(line.value, valueMax_)));
         } else if (inSection_ && line.kind == Line::Kind::Key) {
             std::string name = fold(line.name);
-            if (keep_(name) && seen_.insert(name).second)
-                keys_.emplace_back(std::move(name), cut(line.value, valueMax_));
+            if (keep_(name) && !seen(name)) keys_.emplace_back(std::move(name), cut(line.value, valueMax_));
         }
     }
     line_.clear();
+}
+
+bool SectionReader::seen(std::string_view name) {
+    // Kept at most half full, so that a search ends soon at a free slot.
+    if ((keys_.size() + 1) * 2 > slots_.size()) {
+        std::vector<uint32_t> grown(std::max<size_t>(64, slots_.size() * 2), 0);
+        const size_t mask = grown.size() - 1;
+        for (size_t k = 0; k < keys_.size(); ++k) {
+            size_t at = std::hash<std::string_view>{}(keys_[k].first) & mask;
+            while (grown[at] != 0) at = (at + 1) & mask;
+            grown[at] = static_cast<uint32_t>(k + 1);
+        }
+        slots_ = std::move(grown);
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t at = std::hash<std::string_view>{}(name)&mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask)
+        if (keys_[slots_[at] - 1].first == name) return true;
+    slots_[at] = static_cast<uint32_t>(keys_.size() + 1);  // the key about to be held
+    return false;
+}
+
+std::vector<std::pair<std::string, std::string>> SectionReader::takeKeys() {
+    std::vector<std::pair<std::string, std::string>> out = std::move(keys_);
+    keys_.clear();
+    slots_.clear();
+    return out;
 }
 
 SectionFile ReadSectionFile(const std::string& path, std::string_view section, SectionReader::Keep keep,
@@ -418,8 +454,20 @@ SectionFile ReadSectionFile(const std::string& path, std::string_view section, S
     }
     reader.finish();
     out.state = FileState::Read;
-    out.keys = reader.keys();
+    out.keys = reader.takeKeys();
     return out;
+}
+
+FileState VisitSectionFile(const std::string& path, std::string_view section, SectionReader::Visit visit,
+                           size_t valueMax) {
+    SectionReader reader(section, std::move(visit), valueMax);
+    long err = 0;
+    const io::ReadResult r = io::readStream(
+        path, [&](std::string_view piece) { reader.feed(piece); }, err);
+    if (r != io::ReadResult::Ok)
+        return r == io::ReadResult::Missing ? FileState::Missing : FileState::Unreadable;
+    reader.finish();
+    return FileState::Read;
 }
 
 CachedReads::CachedReads() { ++cacheScopes; }

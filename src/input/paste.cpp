@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/frmColor.h"
+#include "app/texts.h"
 #include "color/colortext.h"
 #include "forms/failure.h"
 #include "forms/platform.h"
@@ -82,8 +83,12 @@ void frmColor::cmdPaste_Click() {
         taken = p.clipboardHasText() && PasteText(p.clipboardText());
     } catch (const std::exception&) {
     }
-    if (!taken)
-        p.messageBox(u"対応している形式ではありません。", p.appTitle(), forms::Platform::Icon::Exclamation);
+    if (!taken) ShowNotAColour();
+}
+
+void frmColor::ShowNotAColour() {
+    forms::platform().messageBox(kNotAColourText, forms::platform().appTitle(),
+                                 forms::Platform::Icon::Exclamation);
 }
 
 bool frmColor::PasteText(std::u16string_view clip) {

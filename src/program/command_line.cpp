@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/frmColor.h"
+#include "app/texts.h"
 #include "forms/text.h"
 #include "program/program.h"
 
@@ -29,7 +30,7 @@ namespace commandline {
 
 namespace {
 
-constexpr const char* kRefused = "対応している形式ではありません。";
+const std::string kRefused = forms::toUtf8(kNotAColourText);
 
 // The platform of a program that shows nothing: no clipboard of the desktop's (the
 // texts are handed to the paste directly), no message boxes, no windows; only the

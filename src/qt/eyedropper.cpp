@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "color/colortext.h"
 #include "qt/convert.h"
 #include "qt/qtplatform.h"
 
@@ -29,13 +30,7 @@ constexpr int kLoupeSide = kLoupeCells * kLoupeZoom;  // the enlarged pixels, 88
 constexpr int kTextHeight = 18;                       // the #RRGGBB line under them
 constexpr int kGap = 20;                              // pointer to magnifier
 
-QString htmlOf(QColor c) {
-    return QStringLiteral("#%1%2%3")
-        .arg(c.red(), 2, 16, QLatin1Char('0'))
-        .arg(c.green(), 2, 16, QLatin1Char('0'))
-        .arg(c.blue(), 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
+QString htmlOf(QColor c) { return qstr(HtmlForm(c.red(), c.green(), c.blue())); }
 
 bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 

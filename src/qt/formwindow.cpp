@@ -11,6 +11,7 @@
 
 #include "qt/adapters.h"
 #include "qt/convert.h"
+#include "qt/firstframe.h"
 #include "qt/menus.h"
 #include "qt/qtplatform.h"
 
@@ -125,10 +126,6 @@ void FormWindow::endModal() {
     if (modalLoop_) modalLoop_->quit();
 }
 
-bool FormWindow::hasDefaultButton() const { return form_ && form_->defaultButton(); }
-
-bool FormWindow::hasCancelButton() const { return form_ && form_->cancelButton(); }
-
 void FormWindow::reapplyColours() {
     QPalette p = client_->palette();
     p.setColor(QPalette::Window, qcolour(kFormBack));
@@ -189,6 +186,7 @@ void FormWindow::applyVisible() {
                 setWindowState(windowState() & ~Qt::WindowMinimized);
             framePolls_ = kFramePolls;
             applyPosition();
+            paintBeforeMap(*this);  // on screen already painted, however busy the program is then
             show();
             if (form_ && form_->isModal()) activateWindow();
         }

@@ -39,11 +39,6 @@ public:
     // A modal run of this form waits in `loop` until the window hides.
     void setModalLoop(QEventLoop* loop) { modalLoop_ = loop; }
 
-    // Whether Enter and Esc belong to the form's default and cancel buttons (so a text
-    // box passes them on instead of typing them).
-    bool hasDefaultButton() const;
-    bool hasCancelButton() const;
-
     void reapplyColours();
 
 protected:

@@ -1,6 +1,6 @@
 // QtPlatform: the forms layer's platform services on a Qt desktop. The clipboard, the
 // message box and the beep are Qt's; the system colours are the desktop's (syscolours.cpp);
-// the program folder is the executable's. Each loaded form gets a window (windows.h),
+// the program folder is the executable's. Each loaded form gets a window (window_registry.h),
 // unloading the first (main) form ends the event loop, and a modal run is a nested
 // event loop that lasts while the form is shown. The look is set up in style.cpp.
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "forms/platform.h"
-#include "qt/windows.h"
+#include "qt/window_registry.h"
 
 class QWidget;
 

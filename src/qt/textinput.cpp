@@ -22,30 +22,21 @@ namespace view {
 namespace {
 
 // The keys a text box hands to the model as typed characters: printable text,
-// Backspace, Ctrl+letter as its control code (Ctrl+V is 22), and Enter and Esc when
-// the form has no default or cancel button to take them. Returns false for keys the
-// widget edits with itself (Delete, arrows, Home, Shift+Insert...) and for Enter and
-// Esc that belong to the form's buttons (the event is then ignored, so it reaches the
-// window). `type` reports one character and returns the code that reached the box;
-// `standard` lets the widget do its own handling of a control code that was kept
+// Backspace, Ctrl+letter as its control code (Ctrl+V is 22), and Enter and Esc (the
+// forms layer has given them to the form's buttons already when it has such buttons).
+// Returns false for keys the widget edits with itself (Delete, arrows, Home,
+// Shift+Insert...). `type` reports one character and returns the code that reached the
+// box; `standard` lets the widget do its own handling of a control code that was kept
 // (copy, cut, paste...).
-bool typeKey(QKeyEvent* e, FormWindow& win, const std::function<int16_t(char16_t)>& type,
+bool typeKey(QKeyEvent* e, const std::function<int16_t(char16_t)>& type,
              const std::function<void()>& standard) {
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (win.hasDefaultButton()) {
-            e->ignore();
-            return true;
-        }
         type(13);
         return true;
     }
     if (key == Qt::Key_Escape) {
-        if (win.hasCancelButton()) {
-            e->ignore();
-            return true;
-        }
         type(27);
         return true;
     }
@@ -139,7 +130,7 @@ protected:
     // A key through typeKey; false when the widget should handle it itself.
     bool typeThroughModel(QKeyEvent* e, const std::function<void()>& standard) {
         return typeKey(
-            e, this->formWindow(), [this](char16_t c) { return type(c); }, standard);
+            e, [this](char16_t c) { return type(c); }, standard);
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -280,12 +271,6 @@ private:
         if (control_ && box_.onKeyPress &&
             typeThroughModel(e, [this, e] { QPlainTextEdit::keyPressEvent(e); }))
             return;
-        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        if ((enter && formWindow().hasDefaultButton()) ||
-            (e->key() == Qt::Key_Escape && formWindow().hasCancelButton())) {
-            e->ignore();
-            return;
-        }
         QPlainTextEdit::keyPressEvent(e);
     }
 

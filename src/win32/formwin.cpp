@@ -167,10 +167,6 @@ forms::Control* FormWin::modelOf(HWND h) const {
     return c ? c->control() : nullptr;
 }
 
-bool FormWin::hasDefaultButton() const { return form_ && form_->defaultButton(); }
-
-bool FormWin::hasCancelButton() const { return form_ && form_->cancelButton(); }
-
 void FormWin::repaintAll() {
     if (hwnd_)
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);

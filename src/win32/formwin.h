@@ -45,8 +45,6 @@ public:
     void detach();
     void changed(forms::Prop what) override;
 
-    bool hasDefaultButton() const;
-    bool hasCancelButton() const;
     void repaintAll();
     ControlWin* controlOf(HWND h) const;
     // The model's control behind a window of this form, or nullptr.

@@ -84,6 +84,12 @@ TEST(FavouriteAdditions, AreTheTextsOfTheFileNotReadBeforeCountedOneForOne) {
         {{u"RGB(1,1,1)", u"RGB(1,1,1)", u"RGB(1,1,1)"}, {u"RGB(1,1,1)", u"RGB(1,1,1)"}, {u"RGB(1,1,1)"}},
         {{u"RGB(1,1,1)"}, {u"RGB(1,1,1)", u"RGB(1,1,1)", u"RGB(3,3,3)"}, {}},  // deleted elsewhere
         {{u"RGB(5,5,5)"}, {}, {u"RGB(5,5,5)"}},
+        // alike at first, then apart: what follows is counted against all the rest
+        {{u"RGB(1,1,1)", u"RGB(2,2,2)", u"RGB(9,9,9)", u"RGB(1,1,1)"},
+         {u"RGB(1,1,1)", u"RGB(2,2,2)", u"RGB(1,1,1)", u"RGB(3,3,3)"},
+         {u"RGB(9,9,9)"}},
+        {{u"RGB(1,1,1)", u"RGB(3,3,3)", u"RGB(2,2,2)"}, {u"RGB(1,1,1)", u"RGB(2,2,2)", u"RGB(3,3,3)"}, {}},
+        {{u"RGB(1,1,1)", u"RGB(1,1,1)", u"RGB(4,4,4)"}, {u"RGB(1,1,1)"}, {u"RGB(1,1,1)", u"RGB(4,4,4)"}},
     };
     for (const Row& r : rows) EXPECT_EQ(favlist::Additions(r.now, r.before), r.added);
 }

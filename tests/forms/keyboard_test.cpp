@@ -105,6 +105,24 @@ TEST_F(KeyboardTest, TabVisitsEveryStopInOrderAndShiftTabGoesBackFromEveryKind) 
     }
 }
 
+// A one-line box reached by Tab has its text selected, so that typing replaces it; a
+// box of several lines keeps its caret.
+TEST_F(KeyboardTest, TabIntoAOneLineBoxSelectsItsText) {
+    line.setText(u"128");
+    notes.setText(u"two\r\nlines");
+    notes.setSelStart(4);
+    form.userFocus(&list);
+    press(key::Tab, key::Shift);
+    EXPECT_EQ(focus(), "line");
+    EXPECT_EQ(line.selStart(), 0);
+    EXPECT_EQ(line.selLength(), 3);
+    form.userFocus(&opt[0]);
+    press(key::Tab, key::Shift);
+    EXPECT_EQ(focus(), "notes");
+    EXPECT_EQ(notes.selStart(), 4);
+    EXPECT_EQ(notes.selLength(), 0);
+}
+
 TEST_F(KeyboardTest, TabPassesOverWhatCannotTakeTheFocusNow) {
     line.setVisible(false);
     list.setEnabled(false);

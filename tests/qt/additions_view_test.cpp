@@ -1,6 +1,7 @@
 // The additions on the real widgets: the copy labels and channel boxes from the keyboard,
 // the accessible tree of every window, the magnifier's pixels and place, and a pick from
 // the program's own window.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -231,4 +232,37 @@ TEST_F(AdditionsView, APickFromTheProgramsOwnWindowTakesThePixelUnderThePointer)
     send(QEvent::MouseButtonPress, Qt::LeftButton, swatch, swatch->rect().center());
     EXPECT_EQ(copyLabel(0), "RGB(1,200,3)");
     EXPECT_EQ(copyLabel(2), "#01C803");
+}
+
+namespace {
+
+// The model's name of the control behind the widget with the focus (a copy label takes
+// it through its focus proxy).
+std::string focusedName() {
+    QWidget* w = QApplication::focusWidget();
+    if (w && w->parentWidget() && w->parentWidget()->focusProxy() == w) w = w->parentWidget();
+    return w ? w->objectName().toStdString() : "none";
+}
+
+}  // namespace
+
+// Ctrl+Tab and Shift+Tab leave the sample text as Tab does; the arrows choose among the
+// target options, the option's Click run.
+TEST_F(AdditionsView, TheSampleTextLetsTheFocusGoAndTheArrowsChooseTheTarget) {
+    QApplication::setActiveWindow(win);
+    widget("txtLook")->setFocus(Qt::TabFocusReason);
+    const std::u16string before = f->txtLook.text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(focusedName(), "optSel(0)");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedName(), "txtLook");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedName(), "cmdEnd");
+    EXPECT_EQ(f->txtLook.text(), before);
+    widget("optSel(1)")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(focusedName(), "optSel(0)");
+    EXPECT_TRUE(f->optSel[0].value());
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(widget("optSel(0)"))->isChecked());
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(widget("optSel(1)"))->isChecked());
 }

@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/frmColor.h"
 #include "favorites/frmDel.h"
@@ -39,7 +41,34 @@ protected:
         forms::setPlatform(nullptr);
         testing_support::removeFolder(folder);
     }
-    HWND hwnd(const forms::Control& c) const { return plat->window(*f)->hwndOf(&c); }
+    HWND hwnd(const forms::Control& c) const { return plat->window(*c.form())->hwndOf(&c); }
+    // A key pressed and let go as the system delivers it to the window with the focus,
+    // through the program's message loop, with Shift or Ctrl held as asked.
+    void key(WORD vk, bool shift = false, bool ctrl = false) {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        SetKeyboardState(state);
+        HWND to = GetFocus();
+        PostMessageW(to, WM_KEYDOWN, vk, 1);
+        PostMessageW(to, WM_KEYUP, vk, static_cast<LPARAM>(1u | (1u << 30) | (1u << 31)));
+        plat->doEvents();
+        state[VK_SHIFT] = state[VK_CONTROL] = 0;
+        SetKeyboardState(state);
+    }
+    // The control whose window has the keyboard focus, by name.
+    std::string focused(const forms::Form& w) const {
+        HWND h = GetFocus();
+        for (forms::Control* c : w.controls())
+            if (plat->window(w)->hwndOf(c) == h) return c->name();
+        return "none";
+    }
+    void activate(const forms::Form& w, const forms::Control& c) {
+        SetForegroundWindow(plat->window(w)->hwnd());
+        SetFocus(hwnd(c));
+        plat->doEvents();
+    }
     std::u16string shown(const forms::Control& c) const { return win32::windowText(hwnd(c)); }
 
     std::filesystem::path folder;
@@ -383,6 +412,186 @@ TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
         EXPECT_NE(saved.find("No.1=RGB(255,128,0)"), std::string::npos) << saved;
         plat->doEvents();
     }
+}
+
+// Tab, Shift+Tab and Ctrl+Tab go round the main window from every control, the box of
+// several lines and the copy labels included; the step keys work in a channel box; Space
+// on a copy label copies.
+TEST_F(Win32ViewTest, TabGoesRoundTheMainWindowAndNeverStaysInTheSampleText) {
+    activate(*f, f->cmbSys);
+    ASSERT_EQ(focused(*f), "cmbSys");
+    const std::vector<std::string> order = {"cmdPaste",  "lblCopy(0)", "lblCopy(1)", "lblCopy(2)",
+                                            "cmdEnd",    "txtLook",    "optSel(0)",  "optSel(1)",
+                                            "txtCol(0)", "txtCol(1)",  "txtCol(2)",  "cmbSys"};
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < order.size(); ++i) {
+        key(VK_TAB);
+        seen.push_back(focused(*f));
+    }
+    EXPECT_EQ(seen, order);
+    activate(*f, f->txtLook);
+    key(VK_TAB, false, true);
+    EXPECT_EQ(focused(*f), "optSel(0)") << "Ctrl+Tab out of the sample text";
+    key(VK_TAB, true);
+    EXPECT_EQ(focused(*f), "txtLook");
+    key(VK_TAB, true);
+    EXPECT_EQ(focused(*f), "cmdEnd") << "Shift+Tab out of the sample text";
+    EXPECT_EQ(f->txtLook.text().find(u'\t'), std::u16string::npos);
+}
+
+TEST_F(Win32ViewTest, StepKeysInAChannelBoxAndSpaceOnACopyLabel) {
+    activate(*f, f->txtCol[0]);
+    const struct {
+        WORD vk;
+        const char16_t* box;
+    } steps[] = {{VK_UP, u"1"}, {VK_PRIOR, u"17"}, {VK_DOWN, u"16"}, {VK_NEXT, u"0"}};
+    for (const auto& s : steps) {
+        key(s.vk);
+        EXPECT_EQ(f->txtCol[0].text(), s.box);
+        EXPECT_EQ(shown(f->txtCol[0]), s.box);
+    }
+    f->txtCol[1].setText(u"128");
+    activate(*f, f->cmdPaste);
+    key(VK_TAB);
+    key(VK_TAB);
+    ASSERT_EQ(focused(*f), "lblCopy(1)");
+    plat->clipboardClear();
+    key(VK_SPACE);
+    EXPECT_EQ(plat->clipboardText(), u"&H00008000");
+    EXPECT_EQ(f->lblCopy[1].backColor(), 0x00000000);  // let go with the key
+    plat->clipboardClear();
+    key(VK_RETURN);
+    EXPECT_EQ(plat->clipboardText(), u"&H00008000");
+}
+
+// The palette: Tab visits the field, the bar, each option, the sync button and Hide; the
+// arrows choose among the options; Esc hides it.
+TEST_F(Win32ViewTest, ThePalettesTabOrderAndItsOptionGroupByTheArrows) {
+    f->mnuVisPal.userClick();
+    plat->doEvents();
+    frmPal& p = f->pal();
+    activate(p, p.cmdHide);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 7; ++i) {
+        key(VK_TAB);
+        seen.push_back(focused(p));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"picPal", "picBar", "optChk(0)", "optChk(1)", "optChk(2)",
+                                              "chkRefresh", "cmdHide"}));
+    activate(p, p.optChk[0]);
+    key(VK_DOWN);
+    EXPECT_EQ(focused(p), "optChk(1)");
+    EXPECT_TRUE(p.optChk[1].value());
+    EXPECT_EQ(SendMessageW(hwnd(p.optChk[1]), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(hwnd(p.optChk[0]), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(p.lblBar.caption(), u"Green");
+    key(VK_UP);
+    EXPECT_TRUE(p.optChk[0].value());
+    key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowVisible(plat->window(p)->hwnd()));
+}
+
+// A dropped-down system-colour list takes Enter (keeping the entry it shows) and Esc.
+TEST_F(Win32ViewTest, AnOpenListTakesEnterAndEsc) {
+    HWND list = hwnd(f->cmbSys);
+    for (const WORD close : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+        SCOPED_TRACE(close);
+        activate(*f, f->cmbSys);
+        SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+        plat->doEvents();
+        ASSERT_TRUE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+        key(close);
+        EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the list is still down";
+        EXPECT_FALSE(f->cmbSys.listShown());
+    }
+    activate(*f, f->cmbSys);
+    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    plat->doEvents();
+    key(VK_DOWN);
+    key(VK_RETURN);
+    EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(f->cmbSys.listIndex(), 1);
+}
+
+// Menus are brought up to date as they open: the further copy forms show the current
+// colour's texts, and the eyedropper item is enabled only where a pick can be made.
+TEST_F(Win32ViewTest, MenusAreRefreshedAsTheyOpen) {
+    HWND main = plat->window(*f)->hwnd();
+    HMENU bar = GetMenu(main);
+    const auto open = [&](HMENU m, int pos) {
+        SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m), pos);
+        return m;
+    };
+    const auto captions = [&] {
+        std::vector<std::u16string> out;
+        for (const auto& item : f->mnuEditOtherList) out.push_back(item.caption());
+        return out;
+    };
+    f->mnuEditOther.userOpen();
+    const std::vector<std::u16string> black = captions();
+    f->txtCol[0].setText(u"255");
+    f->txtCol[1].setText(u"128");
+    HMENU edit = open(GetSubMenu(bar, 0), 0);
+    HMENU other = GetSubMenu(edit, 3);  // その他の形式でコピー
+    ASSERT_NE(other, nullptr);
+    std::vector<std::u16string> shownCaptions;
+    for (int i = 0; i < GetMenuItemCount(other); ++i) {
+        wchar_t caption[128] = {};
+        GetMenuStringW(other, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
+        shownCaptions.emplace_back(reinterpret_cast<const char16_t*>(caption));
+    }
+    f->mnuEditOther.userOpen();  // what the texts of 255,128,0 are
+    const std::vector<std::u16string> current = captions();
+    EXPECT_EQ(shownCaptions, current);
+    for (size_t i = 0; i < current.size() && i < black.size(); ++i)
+        EXPECT_NE(current[i], black[i]) << forms::toUtf8(current[i]);
+    HMENU vis = open(GetSubMenu(bar, 1), 1);
+    const bool grayed = (GetMenuState(vis, 1, MF_BYPOSITION) & MF_GRAYED) != 0;  // スポイト
+    EXPECT_EQ(grayed, !plat->screenPickUnavailable().empty());
+}
+
+// Every press of every button counts, the second of a double-click too: a copy label
+// looks ordinary again after a double-click of any button, a bar takes the second press,
+// and a channel box notes its value at the right button's second press.
+TEST_F(Win32ViewTest, ADoubleClickOfAnyButtonIsTwoPressesAndTwoReleases) {
+    const struct {
+        UINT down, dbl, up;
+        WPARAM held;
+    } buttons[] = {{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON},
+                   {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, MK_RBUTTON},
+                   {WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, MK_MBUTTON}};
+    const int x1 = plat->window(*f)->px(40 * 15), x2 = plat->window(*f)->px(90 * 15);
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.down);
+        HWND label = hwnd(f->lblCopy[0]);
+        int copies = 0;
+        const auto copyDown = f->lblCopy[0].onMouseDown;
+        f->lblCopy[0].onMouseDown = [&](int16_t bt, int16_t s, float x, float y) {
+            ++copies;
+            copyDown(bt, s, x, y);
+        };
+        SendMessageW(label, b.down, b.held, MAKELPARAM(5, 5));
+        SendMessageW(label, b.up, 0, MAKELPARAM(5, 5));
+        SendMessageW(label, b.dbl, b.held, MAKELPARAM(5, 5));
+        EXPECT_EQ(f->lblCopy[0].backColor(), 0x00FFFFC0);  // pressed while held
+        SendMessageW(label, b.up, 0, MAKELPARAM(5, 5));
+        EXPECT_EQ(copies, 2);
+        EXPECT_EQ(f->lblCopy[0].backColor(), 0x00000000);
+        EXPECT_EQ(f->lblCopy[0].foreColor(), 0x00FFFFC0);
+        f->lblCopy[0].onMouseDown = copyDown;
+
+        HWND bar = hwnd(f->lblCol[1]);
+        SendMessageW(bar, b.down, b.held, MAKELPARAM(x1, 5));
+        SendMessageW(bar, b.up, 0, MAKELPARAM(x1, 5));
+        SendMessageW(bar, b.dbl, b.held, MAKELPARAM(x2, 5));
+        SendMessageW(bar, b.up, 0, MAKELPARAM(x2, 5));
+        EXPECT_EQ(f->txtCol[1].text(), u"90");
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    f->txtCol[2].setText(u"42");
+    f->OldCol = -1;
+    SendMessageW(hwnd(f->txtCol[2]), WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(f->OldCol, 42);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "qt/windows.h"
+#include "qt/window_registry.h"
 
 #include "qt/convert.h"
 #include "qt/formwindow.h"
