@@ -438,6 +438,11 @@ public:
     // The item's sub-menu is about to open: its items may be brought up to date first.
     std::function<void()> onPopup;
 
+    // Items come from blocks of their own rather than one allocation each: a start-up
+    // with 32,767 favourites makes twice as many.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     // Sub-menu entries: plain items or whole item arrays, in menu order.
     struct Entry {
         MenuItem* item = nullptr;
@@ -541,7 +546,8 @@ public:
     void showModal();  // blocks until the form is hidden or unloaded; other forms are disabled meanwhile
     void hide();
     // The program's unload: QueryUnload(cancel, kByProgram), then the window goes.
-    // False when a handler cancelled.
+    // False when a handler cancelled, and for an unload asked for while QueryUnload
+    // runs (the close under way decides).
     bool unload();
 
     // Control registry, in creation (tab) order.
@@ -618,6 +624,7 @@ private:
     void releaseHeldLabel(int16_t shift);
     std::vector<Control*> controls_;
     Control* focused_ = nullptr;
+    bool closing_ = false;          // QueryUnload is running
     Control* heldLabel_ = nullptr;  // a label pressed by a key that is still down
     int16_t heldKey_ = 0;
 };

@@ -76,8 +76,18 @@ void Form::hide() {
 }
 
 bool Form::closeFor(int16_t reason) {
+    // A close asked for again while QueryUnload runs (its handler, or a handler it runs,
+    // closes the form) is the same close: QueryUnload runs once.
+    if (closing_) return false;
     int16_t cancel = 0;
-    if (onQueryUnload) onQueryUnload(cancel, reason);
+    closing_ = true;
+    try {
+        if (onQueryUnload) onQueryUnload(cancel, reason);
+    } catch (...) {
+        closing_ = false;
+        throw;
+    }
+    closing_ = false;
     if (!loaded_) return true;  // a handler unloaded it already
     if (cancel != 0) return false;
     visible_ = false;

@@ -1,8 +1,84 @@
 // Menu items and menu-item arrays: captions, check marks, visibility, and arrays that
 // grow and shrink at run time with each new item taking over item 0's properties.
+#include <mutex>
+
 #include "forms/controls.h"
 
 namespace forms {
+
+namespace {
+
+// Menu items in blocks: a new one takes the place a destroyed one left, or the next
+// place of the last block. The blocks live as long as the process (an item may be
+// destroyed as late as the process ends). Sanitizer builds use the ordinary allocation,
+// which they watch.
+class ItemBlocks {
+public:
+    void* take() {
+        const std::lock_guard<std::mutex> lock(m_);
+        if (free_) {
+            Place* p = free_;
+            free_ = p->next;
+            return p;
+        }
+        if (left_ == 0) {
+            next_ = new Place[kPerBlock];
+            left_ = kPerBlock;
+        }
+        --left_;
+        return next_++;
+    }
+    void give(void* p) {
+        const std::lock_guard<std::mutex> lock(m_);
+        auto* place = static_cast<Place*>(p);
+        place->next = free_;
+        free_ = place;
+    }
+
+private:
+    union Place {
+        Place* next;
+        alignas(MenuItem) unsigned char bytes[sizeof(MenuItem)];
+    };
+    static constexpr size_t kPerBlock = 256;
+    std::mutex m_;
+    Place* free_ = nullptr;
+    Place* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+ItemBlocks& itemBlocks() {
+    static ItemBlocks* blocks = new ItemBlocks;
+    return *blocks;
+}
+
+}  // namespace
+
+void* MenuItem::operator new(std::size_t size) {
+    if (!kPooled || size != sizeof(MenuItem)) return ::operator new(size);
+    return itemBlocks().take();
+}
+
+void MenuItem::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size != sizeof(MenuItem)) {
+        ::operator delete(p);
+        return;
+    }
+    itemBlocks().give(p);
+}
 
 void MenuItem::setCaption(std::u16string c) { assignProp(caption_, std::move(c), Prop::Caption); }
 

@@ -26,9 +26,8 @@ namespace view {
 
 namespace {
 
-constexpr int kLoupeSide = kLoupeCells * kLoupeZoom;  // the enlarged pixels, 88
-constexpr int kTextHeight = 18;                       // the #RRGGBB line under them
-constexpr int kGap = 20;                              // pointer to magnifier
+constexpr int kLoupeSide = forms::loupe::kSide;         // the enlarged pixels, 88
+constexpr int kTextHeight = forms::loupe::kTextHeight;  // the #RRGGBB line under them
 
 QString htmlOf(QColor c) { return qstr(HtmlForm(c.red(), c.green(), c.blue())); }
 
@@ -39,22 +38,23 @@ bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 QImage magnify(const QImage& source) {
     const QImage cells =
         source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    std::vector<forms::Colour> packed(static_cast<size_t>(kLoupeCells) * kLoupeCells);
+    for (int y = 0; y < kLoupeCells; ++y)
+        for (int x = 0; x < kLoupeCells; ++x) {
+            const QRgb c = cells.pixel(x, y);
+            packed[static_cast<size_t>(y) * kLoupeCells + static_cast<size_t>(x)] =
+                qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
+        }
+    const std::vector<forms::Colour> big = forms::loupe::magnify(packed);
     QImage out(kLoupeSide, kLoupeSide, QImage::Format_RGB32);
     for (int y = 0; y < kLoupeSide; ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(cells.constScanLine(y / kLoupeZoom));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < kLoupeSide; ++x) line[x] = src[x / kLoupeZoom];
-    }
-    // The centre cell's outline, in the one of black and white that stands out from it.
-    const QRgb centre = cells.pixel(kLoupeCells / 2, kLoupeCells / 2);
-    const QRgb pen = qGray(centre) >= 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-    const int lo = kLoupeCells / 2 * kLoupeZoom;
-    const int hi = lo + kLoupeZoom - 1;
-    for (int i = lo; i <= hi; ++i) {
-        out.setPixel(i, lo, pen);
-        out.setPixel(i, hi, pen);
-        out.setPixel(lo, i, pen);
-        out.setPixel(hi, i, pen);
+        for (int x = 0; x < kLoupeSide; ++x) {
+            const auto v =
+                static_cast<uint32_t>(big[static_cast<size_t>(y) * kLoupeSide + static_cast<size_t>(x)]);
+            line[x] = qRgb(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                           static_cast<int>((v >> 16) & 0xFF));
+        }
     }
     return out;
 }
@@ -93,11 +93,10 @@ Magnifier::Magnifier() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint 
 }
 
 QPoint Magnifier::placeFor(QPoint p, QSize size, QRect screen) {
-    int x = p.x() + kGap;
-    int y = p.y() + kGap;
-    if (x + size.width() > screen.right() + 1) x = p.x() - kGap - size.width();
-    if (y + size.height() > screen.bottom() + 1) y = p.y() - kGap - size.height();
-    return {x, y};
+    const forms::loupe::Point at =
+        forms::loupe::placeFor({p.x(), p.y()}, size.width(), size.height(),
+                               {screen.x(), screen.y(), screen.width(), screen.height()});
+    return {at.x, at.y};
 }
 
 void Magnifier::showAt(QPoint pointer, const QImage& cells) {

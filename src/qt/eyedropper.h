@@ -18,15 +18,16 @@
 #include <functional>
 #include <memory>
 
+#include "forms/loupe.h"
+
 namespace view {
 
-// The magnifier shows this many pixels across and down, each this many times enlarged.
-constexpr int kLoupeCells = 11;
-constexpr int kLoupeZoom = 8;
+// The magnifier shows this many pixels across and down, each this many times enlarged
+// (the rules every view's magnifier follows: forms/loupe.h).
+constexpr int kLoupeCells = forms::loupe::kCells;
+constexpr int kLoupeZoom = forms::loupe::kZoom;
 
-// The enlarged view of a kLoupeCells x kLoupeCells image: pixel (x, y) of the result is
-// cell (x / zoom, y / zoom), except the one-pixel outline of the centre cell's block,
-// drawn in black or white, whichever stands out from the centre colour.
+// The enlarged view of a kLoupeCells x kLoupeCells image, by forms::loupe::magnify.
 QImage magnify(const QImage& cells);
 
 // The kLoupeCells x kLoupeCells pixels of the screens centred on global point `p`;

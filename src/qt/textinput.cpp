@@ -137,6 +137,12 @@ protected:
         W::mousePressEvent(e);
         this->forwardMouse(e);
     }
+    // A double-click's second press: the widget's own handling (a word selected), and
+    // a press for the model like any other.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        W::mouseDoubleClickEvent(e);
+        this->forwardMouse(e);
+    }
 
     forms::TextBox& box_;
 

@@ -3,6 +3,8 @@
 
 #include <windowsx.h>
 
+#include "win32/accessible.h"
+
 namespace win32 {
 
 namespace {
@@ -110,6 +112,13 @@ void ControlWin::changed(forms::Prop what) {
             apply(what);
     }
     applying_ = false;
+    if (control_ && control_->accessibleValue) {
+        std::u16string value = control_->accessibleValue();
+        if (value != accessibleValue_) {
+            accessibleValue_ = std::move(value);
+            accessibleValueChanged(hwnd_);
+        }
+    }
 }
 
 void ControlWin::reapplyMetrics() {
@@ -144,6 +153,9 @@ LRESULT ControlWin::paneMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
         }
         case WM_ERASEBKGND:
             return 1;
+        case WM_GETOBJECT:
+            if (LRESULT r = 0; accessibleObject(h, w, l, r)) return r;
+            break;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
@@ -206,6 +218,8 @@ LRESULT CALLBACK ControlWin::subclassProc(HWND h, UINT m, WPARAM w, LPARAM l, UI
     if (m == WM_SETFOCUS && self->control_ && self->control_->form())
         self->control_->form()->userFocus(self->control_);
     if (m == WM_NCDESTROY) RemoveWindowSubclass(h, &ControlWin::subclassProc, 1);
+    if (m == WM_GETOBJECT)
+        if (LRESULT r = 0; accessibleObject(h, w, l, r)) return r;
     bool handled = false;
     const LRESULT r = self->standardMessage(h, m, w, l, handled);
     if (handled) return r;

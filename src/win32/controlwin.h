@@ -117,6 +117,7 @@ protected:
     HBRUSH brush_ = nullptr;
     COLORREF brushColour_ = 0;
     bool applying_ = false;
+    std::u16string accessibleValue_;  // as last told to assistive technology
 };
 
 // The window of the control's kind.

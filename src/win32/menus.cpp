@@ -139,26 +139,7 @@ void FormWin::Popups::drop(Popup& p) {
     }
 }
 
-void FormWin::Popups::fill(Popup& p) {
-    drop(p);
-    while (GetMenuItemCount(p.menu) > 0) DeleteMenu(p.menu, 0, MF_BYPOSITION);
-    p.rows.clear();
-    bool nested = false;
-    // The model's refresh first (its Popup), then what it holds.
-    for (const auto& e : p.owner->userOpen()) {
-        if (e.item) {
-            if (!e.item->visible()) continue;
-            p.rows.push_back({e.item, nullptr, 0});
-            nested = nested || !e.item->entries.empty();
-        } else if (e.array) {
-            p.rows.reserve(p.rows.size() + static_cast<size_t>(e.array->size()));
-            for (int i = 0; i < e.array->size(); ++i)
-                if (e.array->exists(i) && (*e.array)[i].visible())
-                    p.rows.push_back({&(*e.array)[i], e.array, i});
-        }
-    }
-
-    // The rows that fit on the screen the window is on.
+int FormWin::Popups::rowsThatFit() {
     if (!font_) {
         NONCLIENTMETRICSW ncm{};
         ncm.cbSize = sizeof ncm;
@@ -171,11 +152,65 @@ void FormWin::Popups::fill(Popup& p) {
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
         rowHeight_ = std::max<int>(tm.tmHeight + tm.tmExternalLeading + 4, GetSystemMetrics(SM_CYMENU) - 1);
+        widths_.assign(0x10000, -1);
     }
+    // The rows that fit on the screen the window is on.
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     GetMonitorInfoW(MonitorFromWindow(win_.hwnd_, MONITOR_DEFAULTTONEAREST), &mi);
-    const int fit = std::max<int>(3, (mi.rcWork.bottom - mi.rcWork.top - 8) / std::max(rowHeight_, 1));
+    return std::max<int>(3, (mi.rcWork.bottom - mi.rcWork.top - 8) / std::max(rowHeight_, 1));
+}
+
+// The width of a caption in the menu font, its access-key marks left out; each
+// character is measured once.
+int FormWin::Popups::captionWidth(const std::u16string& caption, HDC& dc) {
+    int w = 0;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        char16_t c = caption[i];
+        if (c == u'&' && i + 1 < caption.size()) c = caption[++i];
+        int& cw = widths_[c];
+        if (cw < 0) {
+            if (!dc) {
+                dc = GetDC(nullptr);
+                SelectObject(dc, font_);
+            }
+            INT v = 0;
+            GetCharWidth32W(dc, c, c, &v);
+            cw = v;
+        }
+        w += cw;
+    }
+    return w;
+}
+
+void FormWin::Popups::fill(Popup& p) {
+    drop(p);
+    while (GetMenuItemCount(p.menu) > 0) DeleteMenu(p.menu, 0, MF_BYPOSITION);
+    const int fit = rowsThatFit();
+    // The rows, and the widest caption among them, in one pass over the items.
+    p.rows.clear();
+    bool nested = false;
+    int widest = 0;
+    HDC dc = nullptr;
+    // The model's refresh first (its Popup), then what it holds.
+    for (const auto& e : p.owner->userOpen()) {
+        if (e.item) {
+            if (!e.item->visible()) continue;
+            p.rows.push_back({e.item, nullptr, 0});
+            nested = nested || !e.item->entries.empty();
+            widest = std::max(widest, captionWidth(e.item->caption(), dc));
+        } else if (e.array) {
+            p.rows.reserve(p.rows.size() + static_cast<size_t>(e.array->size()));
+            for (int i = 0; i < e.array->size(); ++i) {
+                if (!e.array->exists(i)) continue;
+                forms::MenuItem& item = (*e.array)[i];
+                if (!item.visible()) continue;
+                p.rows.push_back({&item, e.array, i});
+                widest = std::max(widest, captionWidth(item.caption(), dc));
+            }
+        }
+    }
+    if (dc) ReleaseDC(nullptr, dc);
 
     p.windowed = !nested && static_cast<int>(p.rows.size()) > fit;
     if (!p.windowed) {
@@ -205,9 +240,11 @@ void FormWin::Popups::fill(Popup& p) {
                 popups_.push_back(std::move(sub));
                 AppendMenuW(p.menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(child.menu),
                             wstr(item.caption()));
-                // Filled now, so that what it holds can be read before it opens; filled
-                // again when it opens.
-                fill(child);
+                // A short sub-menu is filled now, so that what it holds can be read before
+                // it opens; every sub-menu is filled (again) when it opens.
+                size_t most = 0;
+                for (const auto& e : item.entries) most += e.array ? static_cast<size_t>(e.array->size()) : 1;
+                if (most <= static_cast<size_t>(fit)) fill(child);
                 continue;
             }
             AppendMenuW(p.menu, flags, p.firstId + static_cast<UINT>(slot), wstr(item.caption()));
@@ -218,33 +255,6 @@ void FormWin::Popups::fill(Popup& p) {
     // A screenful of owner-drawn rows, as wide as the widest caption of all the rows.
     p.slots = fit;
     p.first = 0;
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font_);
-    static std::vector<int> widths;  // of each UTF-16 unit in the menu font, as measured
-    static HFONT measuredWith = nullptr;
-    if (measuredWith != font_) {
-        widths.assign(0x10000, -1);
-        measuredWith = font_;
-    }
-    int widest = 0;
-    for (const Row& r : p.rows) {
-        const std::u16string& caption = r.item->caption();
-        int w = 0;
-        for (size_t i = 0; i < caption.size(); ++i) {
-            char16_t c = caption[i];
-            if (c == u'&' && i + 1 < caption.size()) c = caption[++i];
-            int& cw = widths[c];
-            if (cw < 0) {
-                INT v = 0;
-                GetCharWidth32W(dc, c, c, &v);
-                cw = v;
-            }
-            w += cw;
-        }
-        widest = std::max(widest, w);
-    }
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     const int check = GetSystemMetrics(SM_CXMENUCHECK);
     p.width = check + 4 + widest + check + 8;
     for (int slot = 0; slot < p.slots; ++slot)

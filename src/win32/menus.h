@@ -56,6 +56,8 @@ private:
     Popup* find(HMENU menu) const;
     Popup* findId(unsigned id) const;
     void fill(Popup& p);
+    int rowsThatFit();
+    int captionWidth(const std::u16string& caption, HDC& dc);
     void drop(Popup& p);  // forgets p's sub-menus (their menus are destroyed with p's items)
     void choose(unsigned id);
     bool measure(MEASUREITEMSTRUCT& mi);
@@ -77,6 +79,7 @@ private:
     UINT_PTR timer_ = 0;
     HFONT font_ = nullptr;
     int rowHeight_ = 0;
+    std::vector<int> widths_;  // of each UTF-16 unit in the menu font, as measured
 };
 
 }  // namespace win32

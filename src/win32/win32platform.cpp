@@ -7,6 +7,7 @@
 #include "favorites/ini.h"
 #include "forms/failure.h"
 #include "forms/text.h"
+#include "win32/eyedropper.h"
 #include "win32/win32platform.h"
 
 namespace win32 {
@@ -125,6 +126,11 @@ void Win32Platform::messageBox(const std::u16string& text, const std::u16string&
     if (!owner) owner = mainWindow();
     const std::u16string title = caption.empty() ? appTitle() : caption;
     MessageBoxW(owner, wstr(text), wstr(title), flags);
+}
+
+void Win32Platform::pickScreenColour(std::function<void(forms::Colour)> picked) {
+    if (!pick_) pick_ = std::make_unique<ScreenPick>();
+    pick_->start(std::move(picked));
 }
 
 void Win32Platform::beep() { MessageBeep(MB_OK); }

@@ -18,6 +18,7 @@
 namespace win32 {
 
 class FormWin;
+class ScreenPick;
 
 class Win32Platform : public forms::Platform {
 public:
@@ -41,6 +42,11 @@ public:
     void formLoaded(forms::Form& form) override;
     void formUnloaded(forms::Form& form) override;
     void runModal(forms::Form& form) override;
+    // The screen is read through GDI, which every desktop allows.
+    std::u16string screenPickUnavailable() override { return {}; }
+    void pickScreenColour(std::function<void(forms::Colour)> picked) override;
+    // The pick under way, for tests; nullptr before the first.
+    ScreenPick* screenPick() const { return pick_.get(); }
 
     // The message loop of the program; returns the exit code once the main form is gone.
     int run();
@@ -65,6 +71,7 @@ private:
     const forms::Form* main_ = nullptr;
     bool quit_ = false;
     std::string folder_;
+    std::unique_ptr<ScreenPick> pick_;
 };
 
 }  // namespace win32

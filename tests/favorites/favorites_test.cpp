@@ -85,6 +85,9 @@ TEST_F(FavFixture, TheSessionEndSavesChangedFavouritesLikeAClose) {
     }
 }
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(FavFixture, ChangedFavouritesAreSavedRenumberedAndNothingElse) {
     startWith(
         "; "
@@ -99,7 +102,11 @@ TEST_F(FavFixture, ChangedFavouritesAreSavedRenumberedAndNothingElse) {
     start();
     EXPECT_EQ(favs(), (Strings{u"RGB(255,0,0)", u"rgb(0,0,255)", u"RGB(10,20,30)"}));
 }
+#endif
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(FavFixture, AddingTheSameColourTwiceGivesTwoItems) {
     start();
     setColour(255, 128, 0);
@@ -109,6 +116,7 @@ TEST_F(FavFixture, AddingTheSameColourTwiceGivesTwoItems) {
     stop();
     EXPECT_EQ(files::read(ini()), "[Favorites]\nNo.1=RGB(255,128,0)\nNo.2=RGB(255,128,0)\n");
 }
+#endif
 
 TEST_F(FavFixture, AddingWhileASystemColourIsChosenKeepsItsValue) {
     start();
@@ -131,6 +139,9 @@ TEST_F(FavFixture, AddingAndDeletingAgainLeavesNoFile) {
     }
 }
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(FavFixture, DeletingMovesTheLaterTextsUp) {
     const std::string abcd =
         "[Favorites]\nNo.1=RGB(1,1,1)\nNo.2=RGB(2,2,2)\nNo.3=RGB(3,3,3)\nNo.4=RGB(4,4,4)\n";
@@ -160,6 +171,7 @@ TEST_F(FavFixture, DeletingMovesTheLaterTextsUp) {
         EXPECT_EQ(files::read(ini()), r.saved);
     }
 }
+#endif
 
 TEST_F(FavFixture, DeletingTheOnlyFavouriteBringsThePlaceholdersBack) {
     startWith("[Favorites]\nNo.1=RGB(1,2,3)\n");
@@ -211,6 +223,9 @@ TEST_F(FavFixture, ChoosingTheCurrentColourWritesNoBox) {
     EXPECT_EQ(pal().Kosa, 192);  // the palette was still refreshed
 }
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 // Texts only an edited file brings: taken and written back as read; choosing one that
 // a channel box would refuse tells the user and changes nothing; the dialog still opens.
 TEST_F(FavFixture, MalformedFavourites) {
@@ -263,6 +278,7 @@ TEST_F(FavFixture, MalformedFavourites) {
         fs::remove(ini());
     }
 }
+#endif
 
 TEST_F(FavFixture, AThirtyTwoThousandSevenHundredSixtyEighthFavouriteIsRefused) {
     start();

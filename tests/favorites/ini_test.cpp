@@ -31,6 +31,9 @@ protected:
     fs::path folder;
 };
 
+// Compiled for Linux only: it checks the Linux form of the settings path ('/' separators);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(IniTest, DirEndsInExactlyOneSeparator) {
     struct Row {
         const char* folder;
@@ -48,6 +51,7 @@ TEST_F(IniTest, DirEndsInExactlyOneSeparator) {
         EXPECT_EQ(ini::IniPath(), r.path);
     }
 }
+#endif
 
 TEST_F(IniTest, ReadsEmptyForMissingFileSectionKeyAndEmptyValue) {
     EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.1"), u"");
@@ -55,6 +59,9 @@ TEST_F(IniTest, ReadsEmptyForMissingFileSectionKeyAndEmptyValue) {
     for (const char16_t* key : {u"No.1", u"No.2", u"No.3"}) EXPECT_EQ(ini::ReadIni(u"Favorites", key), u"");
 }
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(IniTest, WritesCreateFileAndSectionAndReadBack) {
     ini::WriteIni(u"Favorites", u"No.1", u"RGB(255,128,0)");
     ini::WriteIni(u"Favorites", u"No.2", u"RGB(1,2,3)");
@@ -62,7 +69,11 @@ TEST_F(IniTest, WritesCreateFileAndSectionAndReadBack) {
     EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.1"), u"RGB(255,128,0)");
     EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.2"), u"RGB(1,2,3)");
 }
+#endif
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (UTF-8); the
+// Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(IniTest, LongAndNonAsciiValues) {
     struct Row {
         std::u16string value, expected;
@@ -80,7 +91,11 @@ TEST_F(IniTest, LongAndNonAsciiValues) {
     files::write(file(), std::string("[Favorites]\nNo.1=RGB(1,\0,3)\n", 28));
     EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.1"), u"RGB(1,");
 }
+#endif
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(IniTest, ReplaceHoldsOnlyTheGivenKeysAndRemovesAnEmptyFile) {
     files::write(file(), "[Favorites]\nNo.1=a\nNo.2=b\nNo.3=c\n[Other]\nx=1\n");
     ini::ReplaceIni(u"Favorites", {{u"No.1", u"RGB(1,2,3)"}, {u"No.2", u"rgb(4,5,6)"}});
@@ -90,5 +105,6 @@ TEST_F(IniTest, ReplaceHoldsOnlyTheGivenKeysAndRemovesAnEmptyFile) {
     ini::ReplaceIni(u"Favorites", {});  // nothing to remove is no failure
     EXPECT_EQ(files::names(folder), std::set<std::string>{});
 }
+#endif
 
 }  // namespace

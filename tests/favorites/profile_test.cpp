@@ -76,6 +76,10 @@ TEST_F(ProfileTest, MissingOrUnreadableFileGivesTheDefault) {
     EXPECT_EQ(get("Favorites", "No.1"), "<none>");
 }
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (UTF-8
+// characters); the Windows form of the file is checked by
+// tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(ProfileTest, ValueIsCutToTheBufferWithoutSplittingACharacter) {
     const std::string a = "\xE3\x81\x82";  // U+3042, three bytes
     std::string kana;
@@ -97,7 +101,11 @@ TEST_F(ProfileTest, ValueIsCutToTheBufferWithoutSplittingACharacter) {
         EXPECT_EQ(get("S", "k", r.size), r.expected);
     }
 }
+#endif
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(ProfileTest, WriteCreatesFileAndSectionAndKeepsEverythingElse) {
     pf::WritePrivateProfileString("Favorites", "No.1", "RGB(1,2,3)", path());
     pf::WritePrivateProfileString("Favorites", "No.2", "RGB(4,5,6)", path());
@@ -125,6 +133,7 @@ TEST_F(ProfileTest, WriteCreatesFileAndSectionAndKeepsEverythingElse) {
         EXPECT_EQ(get(r.section, r.key), r.value);
     }
 }
+#endif
 
 TEST_F(ProfileTest, WriteRefusesTextsThatWouldBreakTheLines) {
     files::write(path(), "[A]\nk=1\n");
@@ -189,6 +198,9 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileAsItWas) {
     }
 }
 
+// Compiled for Linux only: it checks the POSIX file system (permission bits, a symbolic
+// link); the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(ProfileTest, WholeFileWriteKeepsPermissionsAndALink) {
     files::write(folder / "real.ini", "old");
     fs::permissions(folder / "real.ini",
@@ -200,6 +212,7 @@ TEST_F(ProfileTest, WholeFileWriteKeepsPermissionsAndALink) {
     EXPECT_EQ(fs::status(folder / "real.ini").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 TEST_F(ProfileTest, DeleteFileReportsAMissingFile) {
     files::write(path(), "x");

@@ -225,6 +225,9 @@ TEST_F(FavFixture, ASessionEndDuringTheShutDownRunsNothingTwice) {
     EXPECT_EQ(files::read(ini()), old);
 }
 
+// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
+// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
+#ifndef _WIN32
 TEST_F(FavFixture, ASaveThatSucceedsShowsNoMessage) {
     startWith("[Favorites]\nNo.1=RGB(1,2,3)\n");
     f->mnuFavAdd.userClick();
@@ -232,5 +235,6 @@ TEST_F(FavFixture, ASaveThatSucceedsShowsNoMessage) {
     EXPECT_TRUE(plat.messages.empty());
     EXPECT_EQ(files::read(ini()), "[Favorites]\nNo.1=RGB(1,2,3)\nNo.2=RGB(0,0,0)\n");
 }
+#endif
 
 }  // namespace

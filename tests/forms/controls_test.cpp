@@ -259,6 +259,31 @@ TEST_F(FormsTest, TheSessionEndIsACloseForItsOwnReason) {
     }
 }
 
+// A close asked for again from inside QueryUnload (the quit command run by a handler
+// of the shut-down, a session end during a close) is the close under way: the handler
+// runs once and the form unloads once.
+TEST_F(FormsTest, QueryUnloadRunsOnceWhenTheCloseIsAskedForAgainInsideIt) {
+    const struct {
+        const char* name;
+        void (*again)(forms::Form&);
+    } rows[] = {{"unload", [](forms::Form& f) { f.unload(); }},
+                {"close box", [](forms::Form& f) { f.userClose(); }},
+                {"session end", [](forms::Form& f) { f.userEndSession(); }}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        forms::Form w;
+        int runs = 0;
+        w.onQueryUnload = [&](int16_t&, int16_t) {
+            ++runs;
+            r.again(w);
+        };
+        w.show();
+        EXPECT_TRUE(w.userEndSession());
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(w.loaded());
+    }
+}
+
 TEST_F(FormsTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
     forms::CommandButton ok, cancel;
     ok.create(form, nullptr, "ok", {});

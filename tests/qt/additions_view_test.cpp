@@ -266,3 +266,27 @@ TEST_F(AdditionsView, TheSampleTextLetsTheFocusGoAndTheArrowsChooseTheTarget) {
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(widget("optSel(0)"))->isChecked());
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(widget("optSel(1)"))->isChecked());
 }
+
+// A double-click's second press is a press like any other, on the text boxes too: the
+// channel box's right-button check notes the value at it, and a copy label flips back.
+TEST_F(AdditionsView, TheSecondPressOfADoubleClickReachesTheBoxesAndLabels) {
+    auto* box = widget<QLineEdit>("txtCol(2)");
+    f->txtCol[2].setText(u"42");
+    f->OldCol = -1;
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &dbl);
+    EXPECT_EQ(f->OldCol, 42);
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        QWidget* label = widget("lblCopy(0)");
+        const QPointF at(5, 5);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held =
+                t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
+            QMouseEvent e(t, at, label->mapToGlobal(at), b, held, Qt::NoModifier);
+            QApplication::sendEvent(label, &e);
+        }
+        EXPECT_EQ(f->lblCopy[0].backColor(), 0x00000000) << b;
+    }
+}

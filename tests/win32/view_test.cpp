@@ -17,8 +17,14 @@
 #include "support/program_ptr.h"
 //
 #include <windows.h>
+//
+#include <ole2.h>
+//
+#include <oleacc.h>
 
+#include "forms/loupe.h"
 #include "support/headless_program.h"
+#include "win32/eyedropper.h"
 #include "win32/formwin.h"
 #include "win32/win32platform.h"
 
@@ -311,6 +317,124 @@ TEST_F(Win32ViewTest, OptionCaptionsFitBesideTheirMarks) {
     }
 }
 
+// What a screen reader reads through MSAA (and UI Automation's bridge to it): the
+// names, values and descriptions the forms layer gives, as the Qt view gives them, and
+// read again after a change.
+TEST_F(Win32ViewTest, AccessibleNamesValuesAndDescriptionsReachMsaa) {
+    const auto read = [&](const forms::Control& c) {
+        IAccessible* acc = nullptr;
+        HWND h = plat->window(*c.form())->hwndOf(&c);
+        EXPECT_EQ(AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&acc)),
+                  S_OK);
+        struct Read {
+            std::wstring name, value, description;
+            long role = 0;
+        } r;
+        if (!acc) return r;
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR s = nullptr;
+        const auto take = [](BSTR b, std::wstring& into) {
+            if (b) into = b;
+            SysFreeString(b);
+        };
+        if (acc->get_accName(self, &s) == S_OK) take(s, r.name);
+        s = nullptr;
+        if (acc->get_accValue(self, &s) == S_OK) take(s, r.value);
+        s = nullptr;
+        if (acc->get_accDescription(self, &s) == S_OK) take(s, r.description);
+        VARIANT role;
+        VariantInit(&role);
+        if (acc->get_accRole(self, &role) == S_OK && role.vt == VT_I4) r.role = role.lVal;
+        acc->Release();
+        return r;
+    };
+    struct Case {
+        const forms::Control* control;
+        const wchar_t* name;
+        const wchar_t* value;
+        long role;
+    };
+    const Case cases[] = {
+        {&f->lblCol[0], L"赤のグラフ: 0", L"0", ROLE_SYSTEM_SLIDER},
+        {&f->picCol[2], L"青のグラフ: 0", L"0", ROLE_SYSTEM_GRAPHIC},
+        {&f->txtCol[1], L"緑: 0", L"0", 0},
+        {&f->picLook, L"見本の色: #000000", L"#000000", ROLE_SYSTEM_GRAPHIC},
+        {&f->lblCopy[1], L"16進数形式: &H00000000", L"&H00000000", ROLE_SYSTEM_STATICTEXT},
+        {&f->cmdEnd, L"終了", nullptr, 0},  // a standard control: the system's role
+        {&f->fraCol, L"色情報", nullptr, ROLE_SYSTEM_GROUPING},
+        {&f->pal().lblInfo, L"RGB(Red,Green,Blue)", nullptr, ROLE_SYSTEM_STATICTEXT},
+    };
+    f->pal().show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->name());
+        const auto r = read(*c.control);
+        EXPECT_EQ(r.name, c.name);
+        if (c.value) {
+            EXPECT_EQ(r.value, c.value);
+        }
+        if (c.role) {
+            EXPECT_EQ(r.role, c.role);
+        }
+    }
+    EXPECT_EQ(read(f->txtLook).description, L"選んだ色で塗られる見本の文字列です。テキストは編集できます");
+    f->txtCol[0].setText(u"128");
+    EXPECT_EQ(read(f->lblCol[0]).name, L"赤のグラフ: 128");
+    EXPECT_EQ(read(f->lblCopy[0]).value, L"RGB(128,0,0)");
+}
+
+// The eyedropper reads the screen through GDI: the pointer over the red bar's pale red
+// shows it in the magnifier's centre (outlined, enlarged), a left click takes it into
+// the editor; Esc and a right click cancel without a change.
+TEST_F(Win32ViewTest, TheEyedropperTakesThePixelUnderThePointerWithTheMagnifiersRules) {
+    HWND main = plat->window(*f)->hwnd();
+    SetForegroundWindow(main);
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(plat->screenPickUnavailable().empty());
+    // A point of the red bar right of its caption: the bar's back colour.
+    POINT onBar{MulDiv(3400, plat->window(*f)->dpi(), 1440), 6};
+    ClientToScreen(hwnd(f->lblCol[0]), &onBar);
+    const auto start = [&] {
+        f->mnuVisPick.userClick();
+        ASSERT_NE(plat->screenPick(), nullptr);
+        ASSERT_TRUE(plat->screenPick()->active());
+    };
+    const auto at = [&](POINT p) {
+        return MAKELPARAM(p.x - GetSystemMetrics(SM_XVIRTUALSCREEN),
+                          p.y - GetSystemMetrics(SM_YVIRTUALSCREEN));
+    };
+    start();
+    HWND pick = plat->screenPick()->window();
+    EXPECT_EQ(plat->screenPick()->pixel(onBar.x, onBar.y), f->picCol[0].backColor());
+    SendMessageW(pick, WM_MOUSEMOVE, 0, at(onBar));
+    // The magnifier beside the pointer: the centre cell's inside shows the pixel, its
+    // outline is black on this light colour.
+    const int x0 = onBar.x - GetSystemMetrics(SM_XVIRTUALSCREEN) + forms::loupe::kGap + 1 +
+                   forms::loupe::kCentre * forms::loupe::kZoom;
+    const int y0 = onBar.y - GetSystemMetrics(SM_YVIRTUALSCREEN) + forms::loupe::kGap + 1 +
+                   forms::loupe::kCentre * forms::loupe::kZoom;
+    HDC dc = GetDC(pick);
+    EXPECT_EQ(static_cast<forms::Colour>(GetPixel(dc, x0 + 3, y0 + 3)), f->picCol[0].backColor());
+    EXPECT_EQ(static_cast<forms::Colour>(GetPixel(dc, x0, y0 + 3)), 0);
+    ReleaseDC(pick, dc);
+    SendMessageW(pick, WM_LBUTTONDOWN, MK_LBUTTON, at(onBar));
+    plat->doEvents();
+    EXPECT_FALSE(plat->screenPick()->active());
+    EXPECT_EQ(f->txtCol[0].text() + u"," + f->txtCol[1].text() + u"," + f->txtCol[2].text(), u"255,192,192");
+
+    f->txtCol[0].setText(u"7");
+    for (const auto& [message, key] :
+         {std::pair<UINT, WPARAM>{WM_KEYDOWN, VK_ESCAPE}, {WM_RBUTTONDOWN, MK_RBUTTON}}) {
+        start();
+        SendMessageW(plat->screenPick()->window(), message, key, at(onBar));
+        plat->doEvents();
+        EXPECT_FALSE(plat->screenPick()->active());
+        EXPECT_EQ(f->txtCol[0].text(), u"7");
+    }
+}
+
 TEST_F(Win32ViewTest, ClipboardHoldsUnicodeTextOnly) {
     plat->clipboardSetText(u"色 #102030");
     EXPECT_TRUE(plat->clipboardHasText());
@@ -384,8 +508,9 @@ TEST_F(Win32ViewTest, TheCloseBoxUnloadsTheProgramThroughItsQueryUnload) {
 // The end of the session, as Windows tells it (the query, then the end): the program
 // closes as from its close box, and a changed favourite is in velmora.ini.
 TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
-    for (const bool openPalette : {false, true}) {
-        SCOPED_TRACE(openPalette);
+    enum class Up { MainOnly, Palette, DeletionDialog };
+    for (const Up up : {Up::DeletionDialog, Up::MainOnly, Up::Palette}) {
+        SCOPED_TRACE(static_cast<int>(up));
         if (!f || !f->loaded()) {
             f = testing_support::makeProgram();
             f->load();
@@ -395,16 +520,24 @@ TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
         f->txtCol[0].setText(u"255");
         f->txtCol[1].setText(u"128");
         f->mnuFavAdd.userClick();
-        if (openPalette) f->mnuVisPal.userClick();
         HWND main = plat->window(*f)->hwnd();
-        // The palette hears of it too; it leaves the ending to the main window.
-        if (openPalette) {
-            HWND pal = plat->window(f->pal())->hwnd();
-            EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-            EXPECT_TRUE(f->pal().loaded());
+        if (up == Up::DeletionDialog) {
+            // The end comes while the deletion dialog's own message loop runs.
+            PostMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+            PostMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+            f->mnuFavDelList.userClick(1);
+            EXPECT_FALSE(f->del().loaded());
+        } else {
+            if (up == Up::Palette) {
+                f->mnuVisPal.userClick();
+                // The palette hears of it too; it leaves the ending to the main window.
+                HWND pal = plat->window(f->pal())->hwnd();
+                EXPECT_EQ(SendMessageW(pal, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+                EXPECT_TRUE(f->pal().loaded());
+            }
+            EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+            SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         }
-        EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-        SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         EXPECT_FALSE(f->loaded());
         EXPECT_FALSE(IsWindow(main));
         std::ifstream in(folder / "velmora.ini", std::ios::binary);
