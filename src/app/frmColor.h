@@ -85,8 +85,6 @@ public:
     std::string favPath;
     // Set by a save that failed, before its message shows: the file that was not written.
     std::optional<std::u16string> favUnsaved;
-    // The shut-down is under way (it runs once, whatever asks for it meanwhile).
-    bool closing = false;
     int32_t hBMP = 0;
     int32_t hDestDC = 0;
     // False for a start-up that leaves the favourites unread (the command line's
@@ -96,6 +94,10 @@ public:
     // ---- start-up and shut-down (app/startup.cpp) ----
     void Form_Load();
     void Form_QueryUnload(int16_t& cancel, int16_t reason);
+    // The session ends (a signal, the session manager, the system's shut-down): the close
+    // for that reason (Form::userEndSession); true when the window closed. One that comes
+    // while the shut-down waits on its failure message reports that failure quietly.
+    bool EndSession();
     void cmdEnd_Click();
     void mnuEditEnd_Click();
 

@@ -24,17 +24,7 @@ void frmColor::Form_Load() {
     }
 }
 
-void frmColor::Form_QueryUnload(int16_t& cancel, int16_t reason) {
-    // The shut-down runs once at a time. A request while it runs can only come from a nested event
-    // loop, that of the failure message: at an end of session nobody will answer it, so
-    // the failure is reported quietly; the shut-down under way finishes the close.
-    if (closing) {
-        if (reason == kBySession && favUnsaved && !forms::platform().failedQuietly())
-            forms::platform().reportQuietly(u"お気に入りを保存できませんでした。\n" + *favUnsaved);
-        cancel = 1;
-        return;
-    }
-    closing = true;
+void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t reason) {
     // Every step is attempted, whatever the one before it did; the close is never
     // cancelled.
     auto attempt = [](auto&& step) {
@@ -53,7 +43,15 @@ void frmColor::Form_QueryUnload(int16_t& cancel, int16_t reason) {
     attempt([&] { forms::DeleteObject(hBMP); });
     attempt([&] { UnloadPalette(); });
     attempt([&] { UnloadDialog(); });
-    closing = false;
+}
+
+bool frmColor::EndSession() {
+    if (userEndSession()) return true;
+    // Asked while the shut-down runs (the forms layer runs it once): that can only be from
+    // the nested loop of its failure message, which nobody will answer now.
+    if (loaded() && favUnsaved && !forms::platform().failedQuietly())
+        forms::platform().reportQuietly(u"お気に入りを保存できませんでした。\n" + *favUnsaved);
+    return false;
 }
 
 void frmColor::cmdEnd_Click() { unload(); }

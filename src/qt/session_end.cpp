@@ -80,7 +80,7 @@ SessionEnd::SessionEnd(frmColor& main) : main_(main) {
     // shut-down runs before it ends.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
-        connect(gui, &QCoreApplication::aboutToQuit, this, [this] { main_.userEndSession(); });
+        connect(gui, &QCoreApplication::aboutToQuit, this, [this] { main_.EndSession(); });
     }
 }
 
@@ -111,7 +111,7 @@ void SessionEnd::endSession() {
     // often this is asked for); every event loop then ends, a failure message that waits
     // for nobody included, with status 1 when the favourites could not be saved.
     running = nullptr;
-    main_.userEndSession();
+    main_.EndSession();
     QCoreApplication::exit(forms::platform().failedQuietly() ? 1 : 0);
 }
 

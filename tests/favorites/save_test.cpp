@@ -188,7 +188,7 @@ TEST_F(FavFixture, AFailingSaveAtASessionEndIsReportedNotShown) {
         f->mnuFavAdd.userClick();
         forms::profile::WriteFault full(0);
         if (session)
-            EXPECT_TRUE(f->userEndSession());
+            EXPECT_TRUE(f->EndSession());
         else
             f->cmdEnd.userClick();
         EXPECT_FALSE(f->loaded());
@@ -213,7 +213,7 @@ TEST_F(FavFixture, ASessionEndDuringTheShutDownRunsNothingTwice) {
     forms::profile::WriteFault full(0);
     int asked = 0;
     plat.onMessage = [&](const forms::HeadlessPlatform::Message&) {
-        for (asked = 0; asked < 2; ++asked) EXPECT_FALSE(f->userEndSession());
+        for (asked = 0; asked < 2; ++asked) EXPECT_FALSE(f->EndSession());
     };
     f->cmdEnd.userClick();
     EXPECT_EQ(asked, 2);
