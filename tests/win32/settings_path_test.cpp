@@ -280,8 +280,17 @@ TEST_F(FavFixture, AKilledSaveLeavesTheFileWholeAndNothingBehind) {
                 std::wstring cmd = L"\"" + std::wstring(self) + L"\" --gtest_filter=SaveLoopChild.*";
                 STARTUPINFOW si{};
                 si.cb = sizeof si;
-                ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                                           nullptr, nullptr, &si, &c.pi));
+                // A busy machine may refuse a new process for a moment.
+                bool made = false;
+                for (int attempt = 0; attempt < 50 && !made; ++attempt) {
+                    made = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                          nullptr, &si, &c.pi) != 0;
+                    if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                if (!made) {
+                    for (int j = 0; j < k; ++j) TerminateProcess(children[j].pi.hProcess, 9);
+                    FAIL() << "no child process could be started (error " << GetLastError() << ")";
+                }
             }
             // Each is killed at some moment of its first saves.
             for (Child& c : children) {
