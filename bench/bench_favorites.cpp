@@ -67,10 +67,8 @@ void BM_Save(benchmark::State& state) {
     f.reset();
     forms::setPlatform(nullptr);
 }
-// 32,766: with the full 32,767 the save's 16-bit loop counter steps past the last
-// number and the save fails before it writes anything (reported to be mended where
-// the save lives).
-BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(32766)->Unit(benchmark::kMillisecond);
+// Up to the full 32,767 (the save's loop counter no longer stops one short of it).
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -56,6 +56,7 @@ void Control::setFocus() {
 bool Control::hasFocus() const { return form_ && form_->focused() == this; }
 
 void Control::userMouseDown(int16_t button, int16_t shift, float x, float y) {
+    if (form_) form_->keyboardInUse = false;
     if (!takesInput(form_) || !onMouseDown) return;
     deliver([&] { onMouseDown(button, shift, x, y); });
 }
@@ -259,6 +260,8 @@ void PictureBox::drawBox(double x1, double y1, double x2, double y2, bool solid)
 }
 
 void PictureBox::setPointer(Pointer p) { assignProp(pointer_, p, Prop::Pointer); }
+
+void PictureBox::setMarker(Point p) { assignProp(marker_, p, Prop::Marker); }
 
 // ---- ComboBox ----
 

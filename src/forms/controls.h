@@ -42,6 +42,7 @@ enum class Prop {
     Font,
     Image,
     Pointer,
+    Marker,
     ListIndex,
     Items,
     Value,
@@ -336,6 +337,15 @@ public:
     Pointer pointer() const { return pointer_; }
     void setPointer(Pointer p);
 
+    // A point the view marks over the image while the box has the focus (where the
+    // keyboard stands, in pixels), no part of the image itself; x < 0 for none.
+    struct Point {
+        int x = -1, y = -1;
+        bool operator==(const Point&) const = default;
+    };
+    Point marker() const { return marker_; }
+    void setMarker(Point p);
+
 private:
     void rectChanged() override;
     void resizeImage();
@@ -343,6 +353,7 @@ private:
     int32_t hdc_ = 0;
     Colour fillColor_ = 0;
     Pointer pointer_ = Pointer::Default;
+    Point marker_;
 };
 
 class ComboBox : public Control {
@@ -600,6 +611,9 @@ public:
     // True when the layer used the key: the view then does nothing more with it. False:
     // the focused control's own handling applies (typing, the caret, a list's choice).
     bool userKeyDown(int16_t keyCode, int16_t shift, bool repeat = false);
+    // The window's last input was a key, not a mouse press: the views then show focus
+    // marks where a control draws its own (a picture box in the tab order).
+    bool keyboardInUse = false;
     // A key let go; true when the layer used it (a label's press ends).
     bool userKeyUp(int16_t keyCode, int16_t shift);
 

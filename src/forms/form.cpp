@@ -265,6 +265,7 @@ void Form::releaseHeldLabel(int16_t shift) {
 
 bool Form::userKeyDown(int16_t code, int16_t shift, bool repeat) {
     if (!takesInput() || code == 0) return false;
+    keyboardInUse = true;
     const bool alt = (shift & key::Alt) != 0, ctrl = (shift & key::Ctrl) != 0;
     if (code == key::Tab && !alt) {
         releaseHeldLabel(shift);

@@ -21,6 +21,11 @@ constexpr const char16_t* kInfoIdle = u"RGB(Red,Green,Blue)";
 // The field is 127 x 127 pixels; both axes step the channel by 2 (0..252).
 constexpr int kField = 127;
 
+// Key codes and the Shift bit of the keyboard handlers.
+constexpr int16_t kKeyEnter = 13, kKeySpace = 32, kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35,
+                  kKeyHome = 36, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+constexpr int16_t kShiftKey = 1;
+
 // 0x00BBGGRR of channels already known to lie in 0..255; the render packs 16,129 of
 // them, so it does without PackColor's range check.
 constexpr forms::Colour pack(int16_t r, int16_t g, int16_t b) { return r + 256 * g + 65536 * b; }
@@ -58,6 +63,7 @@ frmPal::frmPal(frmColor& main) : Main(main) {
     picPal.tabStop = true;
     picPal.setForeColor(static_cast<forms::Colour>(0x80000008));
     picPal.setBackColor(static_cast<forms::Colour>(0x80000005));
+    picPal.setMarker({kField / 2, kField / 2});
 
     picBar.create(*this, nullptr, "picBar", {98, 2400, 1950, 255});
     picBar.scale = forms::PictureBox::Scale::Twips;
@@ -100,6 +106,8 @@ frmPal::frmPal(frmColor& main) : Main(main) {
     picPal.onMouseUp = [this](int16_t b, int16_t s, float x, float y) { picPal_MouseUp(b, s, x, y); };
     lblBar.onMouseDown = [this](int16_t b, int16_t s, float x, float y) { lblBar_MouseDown(b, s, x, y); };
     lblBar.onMouseMove = [this](int16_t b, int16_t s, float x, float y) { lblBar_MouseMove(b, s, x, y); };
+    picPal.onKeyDown = [this](int16_t& code, int16_t s) { picPal_KeyDown(code, s); };
+    picBar.onKeyDown = [this](int16_t& code, int16_t s) { picBar_KeyDown(code, s); };
     for (int16_t i = 0; i < 3; ++i) optChk[static_cast<size_t>(i)].onClick = [this, i] { optChk_Click(i); };
     chkRefresh.onClick = [this] { chkRefresh_Click(); };
     cmdHide.onClick = [this] { cmdHide_Click(); };
@@ -251,4 +259,73 @@ void frmPal::Form_QueryUnload(int16_t& cancel, int16_t reason) {
         cancel = 1;
         cmdHide_Click();
     }
+}
+
+void frmPal::picPal_KeyDown(int16_t& keyCode, int16_t shift) {
+    if ((shift & ~kShiftKey) != 0) return;  // Ctrl and Alt keys are the window's
+    forms::PictureBox::Point p = picPal.marker();
+    const int step = (shift & kShiftKey) ? 10 : 1;
+    switch (keyCode) {
+        case kKeyLeft:
+            p.x -= step;
+            break;
+        case kKeyRight:
+            p.x += step;
+            break;
+        case kKeyUp:
+            p.y -= step;
+            break;
+        case kKeyDown:
+            p.y += step;
+            break;
+        case kKeyEnter:
+        case kKeySpace:
+            keyCode = 0;
+            picPal_MouseDown(1, shift, static_cast<float>(p.x), static_cast<float>(p.y));
+            picPal_MouseUp(1, shift, static_cast<float>(p.x), static_cast<float>(p.y));
+            return;
+        default:
+            return;
+    }
+    keyCode = 0;
+    p.x = std::clamp(p.x, 0, kField - 1);
+    p.y = std::clamp(p.y, 0, kField - 1);
+    picPal.setMarker(p);
+}
+
+void frmPal::picBar_KeyDown(int16_t& keyCode, int16_t shift) {
+    if (shift != 0) return;
+    // The bar's pixel p gives 2p, and pixel 128 (the first past the field's 127) 255; a
+    // key goes to the pixel whose value is the next one below or above Kosa.
+    constexpr int kLast = 128;
+    const auto value = [](int p) { return std::min(2 * p, 255); };
+    const int below = (Kosa + 1) / 2 - 1;  // the last pixel under Kosa
+    const int above = std::min(Kosa / 2 + 1, kLast);
+    int p;
+    switch (keyCode) {
+        case kKeyLeft:
+            p = below;
+            break;
+        case kKeyRight:
+            p = above;
+            break;
+        case kKeyPageDown:
+            p = below - 15;
+            break;
+        case kKeyPageUp:
+            p = above + 15;
+            break;
+        case kKeyHome:
+            p = 0;
+            break;
+        case kKeyEnd:
+            p = kLast;
+            break;
+        default:
+            return;
+    }
+    keyCode = 0;
+    p = std::clamp(p, 0, kLast);
+    if (value(p) == Kosa) return;  // already there: the key changes nothing
+    lblBar_MouseDown(1, 0, static_cast<float>(p * forms::kTwipsPerPixel), 0);
 }

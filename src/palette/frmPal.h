@@ -43,6 +43,12 @@ public:
     void chkRefresh_Click();
     void cmdHide_Click();
     void Form_QueryUnload(int16_t& cancel, int16_t reason);
+    // The field and the bar from the keyboard. The field's point, marked while the field
+    // has the focus, moves with the arrows (ten pixels with Shift); Enter or Space picks
+    // it as a press and release there would. The bar takes Left, Right (one pixel), Page
+    // Up, Page Down (sixteen), Home and End as a press on the pixel they reach.
+    void picPal_KeyDown(int16_t& keyCode, int16_t shift);
+    void picBar_KeyDown(int16_t& keyCode, int16_t shift);
 
 private:
     void describeControls();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qt/placement.h"
+
 #ifdef VELMORA_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
@@ -50,6 +52,7 @@ void activateTopLevel(QWidget* top) {
 #ifdef VELMORA_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb")) askWindowManager(top);
 #endif
+    askCompositorToActivate(top);
 }
 
 }  // namespace view

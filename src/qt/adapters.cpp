@@ -294,11 +294,23 @@ private:
             update();
         } else if (what == forms::Prop::Pointer) {
             applyPointer();
+        } else if (what == forms::Prop::Marker) {
+            update();
         }
     }
     void applyOwnAll() override {
         dirty_ = true;
         applyPointer();
+    }
+
+    // The focus mark and the keyboard's point come and go with the focus.
+    void focusInEvent(QFocusEvent* e) override {
+        MouseTarget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        MouseTarget::focusOutEvent(e);
+        update();
     }
     void applyColours() override {}  // the image holds the colours
 
@@ -344,7 +356,26 @@ private:
             p.setPen(palette().color(QPalette::Dark));
             p.drawRect(rect().adjusted(0, 0, -1, -1));
         }
+        // Shown while the keyboard is in use, as the desktop shows focus marks: a click
+        // or the window's opening shows none.
+        if (hasFocus() && control_ && pic_.form() && pic_.form()->keyboardInUse) paintFocus(p);
         dirtyRegion_ = false;
+    }
+
+    // A dotted frame inside the edge, black and white in turn so that it shows on any
+    // colour, and the keyboard's point as a small square of the same two colours
+    // around its pixel (the pixel itself left visible).
+    void paintFocus(QPainter& p) {
+        const auto twoTone = [&p](const QRect& r) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 1, Qt::SolidLine));
+            p.drawRect(r);
+            p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p.drawRect(r);
+        };
+        twoTone(rect().adjusted(0, 0, -1, -1));
+        const forms::PictureBox::Point m = pic_.marker();
+        if (m.x >= 0 && m.y >= 0) twoTone(QRect(m.x - 2, m.y - 2, 4, 4));
     }
 
     forms::PictureBox& pic_;

@@ -94,6 +94,8 @@ ArrayMenu::~ArrayMenu() {
     d_->detach();
     for (unsigned id : d_->rowAccessibles_)
         if (id) QAccessible::deleteAccessibleInterface(id);
+    // The rows' widget (owned by the holder) goes while the state it reads still exists.
+    delete d_->holder_;
 }
 
 void ArrayMenu::detach() { d_->detach(); }

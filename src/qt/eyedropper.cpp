@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 
 #include "color/colortext.h"
 #include "qt/convert.h"
+#include "qt/placement.h"
 #include "qt/qtplatform.h"
 
 namespace view {
@@ -31,7 +33,10 @@ constexpr int kTextHeight = forms::loupe::kTextHeight;  // the #RRGGBB line unde
 
 QString htmlOf(QColor c) { return qstr(HtmlForm(c.red(), c.green(), c.blue())); }
 
-bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+// The screens cannot be read in a Wayland session, whichever plugin the program uses.
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || waylandSession();
+}
 
 }  // namespace
 
@@ -204,24 +209,41 @@ QString PortalPicker::unavailable() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return QStringLiteral("セッションバスに接続できないため、画面から色を取れません。");
-    QDBusConnectionInterface* iface = bus.interface();
-    if (iface && iface->isServiceRegistered(kPortalService)) return {};
-    // The portal may also start on the first call.
-    const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")));
-    if (names.type() == QDBusMessage::ReplyMessage && !names.arguments().isEmpty() &&
-        names.arguments().first().toStringList().contains(kPortalService))
-        return {};
+    // The picker the program calls: PickColor of the Screenshot interface, which came
+    // with its version 2. A portal whose backend has no screenshot support does not
+    // have the interface at all. Asking also starts a portal that is not running yet.
+    QDBusMessage get = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << kScreenshot << QStringLiteral("version");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 1500);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        const uint version = reply.arguments().first().value<QDBusVariant>().variant().toUInt();
+        if (version >= 2) return {};
+        return QStringLiteral(
+                   "デスクトップのポータルの Screenshot が古く (版 %1)、色の選択 (PickColor) がないため、"
+                   "画面から色を取れません。")
+            .arg(version);
+    }
+    const QString name = reply.errorName();
+    if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return QStringLiteral(
+            "デスクトップのポータル (org.freedesktop.portal.Desktop) がないため、画面から色を取れません。");
     return QStringLiteral(
-        "デスクトップのポータル (org.freedesktop.portal.Screenshot) がないため、画面から色を取れません。");
+        "デスクトップのポータルに画面の機能 (org.freedesktop.portal.Screenshot) がないため、"
+        "画面から色を取れません。");
 }
 
-void PortalPicker::start(Done done) {
+void PortalPicker::start(Done done, Failed failed) {
     if (active()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
+    if (!bus.isConnected()) {
+        if (failed) failed(QStringLiteral("セッションバスに接続できないため、画面から色を取れません。"));
+        return;
+    }
     done_ = std::move(done);
+    failed_ = std::move(failed);
     // The request's object path follows from our bus name and the token, so the answer
     // is listened for before the call is made (it may come before the call's reply).
     const QString token = QStringLiteral("velmora%1").arg(QRandomGenerator::global()->generate());
@@ -240,7 +262,9 @@ void PortalPicker::start(Done done) {
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError()) {
             stopListening();
-            done_ = nullptr;
+            fail(
+                QStringLiteral("デスクトップのポータルが色の選択を受け付けませんでした (%1)。")
+                    .arg(reply.error().message().isEmpty() ? reply.error().name() : reply.error().message()));
             return;
         }
         // An older portal makes up its own path.
@@ -261,19 +285,36 @@ void PortalPicker::stopListening() {
     path_.clear();
 }
 
+void PortalPicker::fail(const QString& why) {
+    Failed failed = std::move(failed_);
+    failed_ = nullptr;
+    done_ = nullptr;
+    if (failed) failed(why);
+}
+
 void PortalPicker::response(uint code, const QVariantMap& results) {
     stopListening();
+    // 0 is success; 1 the user cancelled, 2 anything else.
+    if (code == 1) {
+        done_ = nullptr;
+        failed_ = nullptr;
+        return;
+    }
+    const bool hasColour = results.contains(QStringLiteral("color"));
+    if (code != 0 || !hasColour) {
+        fail(QStringLiteral("デスクトップのポータルが色を返しませんでした (応答 %1)。").arg(code));
+        return;
+    }
     Done done = std::move(done_);
     done_ = nullptr;
-    // 0 is success; 1 the user cancelled, 2 anything else.
-    if (code != 0 || !done || !results.contains(QStringLiteral("color"))) return;
+    failed_ = nullptr;
     const QDBusArgument arg = results.value(QStringLiteral("color")).value<QDBusArgument>();
     double r = 0, g = 0, b = 0;
     arg.beginStructure();
     arg >> r >> g >> b;
     arg.endStructure();
     auto channel = [](double v) { return qBound(0, static_cast<int>(v * 255.0 + 0.5), 255); };
-    done(QColor(channel(r), channel(g), channel(b)));
+    if (done) done(QColor(channel(r), channel(g), channel(b)));
 }
 
 // ---- the platform's pick ----
@@ -291,7 +332,10 @@ void QtPlatform::pickScreenColour(std::function<void(forms::Colour)> picked) {
     if (onWayland()) {
         auto* p = findChild<PortalPicker*>();
         if (!p) p = new PortalPicker(this);
-        p->start(std::move(done));
+        // A refusal is said in the program's message box, once the portal's call is over.
+        p->start(std::move(done), [this](const QString& why) {
+            QTimer::singleShot(0, this, [this, why] { messageBox(u16str(why), {}, Icon::Exclamation); });
+        });
         return;
     }
     screenPicker().start(std::move(done));
@@ -302,9 +346,10 @@ void QtPlatform::endScreenPick() {
 }
 
 ScreenPicker& QtPlatform::screenPicker() {
-    auto* p = findChild<ScreenPicker*>();
-    if (!p) p = new ScreenPicker(this);
-    return *p;
+    // ScreenPicker has no meta-object of its own, so findChild would take any child.
+    for (QObject* c : children())
+        if (auto* p = dynamic_cast<ScreenPicker*>(c)) return *p;
+    return *new ScreenPicker(this);
 }
 
 }  // namespace view

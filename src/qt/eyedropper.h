@@ -2,9 +2,10 @@
 // Where the screens can be read (X11, and any platform but Wayland) the pick is our own:
 // the pointer becomes a cross over the whole screen and a small magnifier follows it,
 // showing the pixels around it enlarged with the centre pixel's #RRGGBB; a left click
-// takes the centre pixel, Esc or a right click cancels. On Wayland no program may read
-// the screen, so the desktop portal's own picker (org.freedesktop.portal.Screenshot,
-// PickColor) does the pick. What the colour then does is the program's business.
+// takes the centre pixel, Esc or a right click cancels. In a Wayland session no program
+// may read the screen (through Xwayland it reads black), so the desktop portal's own
+// picker (org.freedesktop.portal.Screenshot, PickColor) does the pick. What the colour
+// then does is the program's business.
 #pragma once
 
 #include <QColor>
@@ -91,12 +92,15 @@ class PortalPicker final : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(QColor)>;
+    using Failed = std::function<void(QString why)>;
     explicit PortalPicker(QObject* parent = nullptr);
 
-    // Empty when the portal answers on the session bus; otherwise why not.
+    // Empty when the portal on the session bus has the colour picker (its Screenshot
+    // interface, version 2 or later); otherwise why not, in Japanese.
     static QString unavailable();
-    // Asks the portal; `done` runs when it answers with a colour (not on a cancel).
-    void start(Done done);
+    // Asks the portal; `done` runs when it answers with a colour. A cancel by the user
+    // ends the pick quietly; a refusal or an error of the portal runs `failed` with why.
+    void start(Done done, Failed failed = {});
     bool active() const { return static_cast<bool>(done_); }
 
 private slots:
@@ -104,7 +108,9 @@ private slots:
 
 private:
     void stopListening();
+    void fail(const QString& why);
     Done done_;
+    Failed failed_;
     QString path_;
 };
 

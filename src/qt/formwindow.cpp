@@ -172,6 +172,12 @@ void FormWindow::applyPosition() {
     }
     int side = px(form_->frameSide), top = px(form_->frameTop);
     platform_.frameEstimate(side, top);
+    // A window shown before comes back in the frame it had: window managers frame a
+    // tool window or a dialog otherwise than the main window.
+    if (ownFrame_) {
+        side = ownFrame_->x();
+        top = ownFrame_->y();
+    }
     setGeometry(QRect(outer + QPoint(side, top), size()));
 }
 
@@ -215,6 +221,7 @@ void FormWindow::reportPlace() {
         }
         return;
     }
+    ownFrame_ = QPoint(inner.x() - outer.x(), inner.y() - outer.y());
     platform_.noteFrame(inner.x() - outer.x(), inner.y() - outer.y());
     form_->viewPlaced({twips(outer.x()), twips(outer.y()), twips(outer.width()), twips(outer.height())});
 }

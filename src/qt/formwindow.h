@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -64,7 +65,8 @@ private:
     std::unique_ptr<MenuBarView> menus_;
     QPointer<QEventLoop> modalLoop_;
     bool applying_ = false;
-    int framePolls_ = 0;  // checks left for the window manager's frame after a show
+    int framePolls_ = 0;              // checks left for the window manager's frame after a show
+    std::optional<QPoint> ownFrame_;  // this window's frame (side, top) as last seen
     bool framePollPending_ = false;
 };
 

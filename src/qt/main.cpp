@@ -6,6 +6,7 @@
 
 #include "program/program.h"
 #include "qt/cli.h"
+#include "qt/placement.h"
 #include "qt/qtplatform.h"
 #include "qt/session_end.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
                      argc > 0 ? argv[0] : "velmora");
         return 1;
     }
+    // In a Wayland session, through Xwayland where it runs (qt/placement.h says why).
+    view::choosePlatform(argc, argv);
     QApplication app(argc, argv);
     view::QtPlatform platform;
     forms::setPlatform(&platform);

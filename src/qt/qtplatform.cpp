@@ -16,6 +16,7 @@
 #include "forms/text.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
+#include "qt/placement.h"
 #include "qt/style.h"
 #include "qt/translations.h"
 #ifdef VELMORA_HAVE_XCB
@@ -67,6 +68,7 @@ void QtPlatform::init() {
     // window left.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    new WindowKeeper(*this);
 }
 
 QtPlatform::~QtPlatform() {
@@ -150,6 +152,16 @@ void QtPlatform::messageBox(const std::u16string& text, const std::u16string& ca
     QWidget* parent = QApplication::activeWindow();
     if (!parent && windows_.mainForm()) parent = window(*windows_.mainForm());
     QMessageBox box(qicon, qstr(caption.empty() ? appTitle() : caption), qstr(text), QMessageBox::Ok, parent);
+    // Centred on its owner by the frames the window manager has shown so far, where the
+    // toolkit would guess them (and misses by a title bar where there is none).
+    if (parent && parent->window()->isVisible()) {
+        box.adjustSize();
+        int side = 0, top = 0;
+        frameEstimate(side, top);
+        const QSize outer = box.size() + QSize(2 * side, top + side);
+        const QRect owner = parent->window()->frameGeometry();
+        box.move(owner.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
     box.exec();
 }
 

@@ -64,6 +64,13 @@ void WindowRegistry::noteFrame(int side, int top) {
     if (side < 0 || top < 0) return;
     frameSide_ = side;
     frameTop_ = top;
+    // Every form sizes its outer rectangle by the frame seen last, also the forms made
+    // before it was seen (a dialog centred on its owner by its outer size).
+    for (const auto& [form, w] : windows_) {
+        if (!w || !w->form()) continue;
+        w->form()->frameSide = twips(side);
+        w->form()->frameTop = twips(top);
+    }
 }
 
 }  // namespace view

@@ -33,8 +33,9 @@ public:
     const forms::Form* mainForm() const { return main_; }
     void forEach(const std::function<void(FormWindow&)>& f) const;
 
-    // The frame (border and title, in pixels) as last seen on a shown window; until one
-    // has been seen, `side` and `top` stay as given.
+    // The frame (border and title, in pixels) as last seen on a shown window, also given
+    // to every open form as its frame estimate; until one has been seen, `side` and
+    // `top` stay as given.
     void noteFrame(int side, int top);
     void frameEstimate(int& side, int& top) const;
 

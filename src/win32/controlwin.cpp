@@ -178,13 +178,14 @@ LRESULT ControlWin::paneMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
             break;
         case WM_SETFOCUS:
             if (control_ && control_->form()) control_->form()->userFocus(control_);
-            InvalidateRect(h, nullptr, FALSE);
+            // The labels lying on a picture box show its focus mark too.
+            RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
             return 0;
         case WM_KILLFOCUS:
             // A label held down by its key looks ordinary again.
             if (control_ && control_->form() && control_->form()->focused() == control_)
                 control_->form()->userFocus(nullptr);
-            InvalidateRect(h, nullptr, FALSE);
+            RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
             return 0;
         case WM_SETCURSOR:
             if (LOWORD(l) == HTCLIENT && crosshair()) {
@@ -330,6 +331,31 @@ public:
                       SRCCOPY);
     }
 
+    // While the box has the focus and the keyboard is in use: a focus rectangle inside
+    // its edge and a small square around the keyboard's point, the image's top-left
+    // corner being at (x, y) of `dc` (a label lying on the box paints them too).
+    void paintFocus(HDC dc, int x, int y) {
+        if (GetFocus() != hwnd_ || !pic_.form() || !pic_.form()->keyboardInUse) return;
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        OffsetRect(&r, x, y);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        DrawFocusRect(dc, &r);
+        const forms::PictureBox::Point m = pic_.marker();
+        if (m.x < 0 || m.y < 0) return;
+        const int cx = x + MulDiv(m.x, win_.dpi(), 96), cy = y + MulDiv(m.y, win_.dpi(), 96);
+        const int d = MulDiv(2, win_.dpi(), 96);
+        RECT box{cx - d, cy - d, cx + d + 1, cy + d + 1};
+        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        FrameRect(dc, &box, white);
+        DeleteObject(white);
+        InflateRect(&box, -1, -1);
+        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        FrameRect(dc, &box, black);
+        DeleteObject(black);
+    }
+
 protected:
     HWND make(HWND parent) override {
         return child(parent, kPaneClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
@@ -341,6 +367,8 @@ protected:
         if (what == forms::Prop::Image || what == forms::Prop::BackColor) {
             dirty_ = true;
             RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        } else if (what == forms::Prop::Marker) {
+            RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
         }
     }
     void applyOwnAll() override { dirty_ = true; }
@@ -348,6 +376,7 @@ protected:
         // Whatever the image does not cover shows the back colour.
         FillRect(dc, &r, backBrush());
         paintImage(dc, 0, 0);
+        paintFocus(dc, 0, 0);
         if (pic_.border) {
             HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
             FrameRect(dc, &r, b);
@@ -387,6 +416,7 @@ protected:
                 FillRect(dc, &r, b);
                 DeleteObject(b);
                 pw->paintImage(dc, -win_.px(label_.rect().left), -win_.px(label_.rect().top));
+                pw->paintFocus(dc, -win_.px(label_.rect().left), -win_.px(label_.rect().top));
             } else {
                 HBRUSH b = CreateSolidBrush(under ? rgb(under->backColor()) : GetSysColor(COLOR_BTNFACE));
                 FillRect(dc, &r, b);

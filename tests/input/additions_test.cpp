@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -83,16 +84,25 @@ TEST_F(Additions, ALockedClipboardCostsABeepAndNothingElse) {
 
 // ---- the screen pick ----
 
+// Counts each box's Change runs while it lives, and puts the boxes' own handlers back when
+// it goes, so no handler outlives the counter it counts into.
 struct ChangeCounter {
-    explicit ChangeCounter(frmColor& f) {
+    explicit ChangeCounter(frmColor& f) : form(f) {
         for (size_t k = 0; k < 3; ++k) {
-            auto original = f.txtCol[k].onChange;
-            f.txtCol[k].onChange = [this, k, original] {
+            originals[k] = f.txtCol[k].onChange;
+            f.txtCol[k].onChange = [this, k] {
                 ++runs[k];
-                original();
+                originals[k]();
             };
         }
     }
+    ~ChangeCounter() {
+        for (size_t k = 0; k < 3; ++k) form.txtCol[k].onChange = originals[k];
+    }
+    ChangeCounter(const ChangeCounter&) = delete;
+    ChangeCounter& operator=(const ChangeCounter&) = delete;
+    frmColor& form;
+    std::array<std::function<void()>, 3> originals;
     std::array<int, 3> runs{};
 };
 

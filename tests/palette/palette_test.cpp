@@ -441,6 +441,110 @@ TEST_F(PaletteTest, PressAndDragOnTheBar) {
     EXPECT_EQ(plat.beeps, 0);
 }
 
+// ---- the field and the bar from the keyboard ----
+
+constexpr int16_t kEnter = 13, kSpace = 32, kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36, kLeft = 37,
+                  kUp = 38, kRight = 39, kDown = 40;
+
+TEST_F(PaletteTest, FieldKeysMoveItsPointAndEnterOrSpacePicksItAsAPressWould) {
+    f->cmbSys.userSelect(3);
+    open();
+    pal().optChk[2].userClick();  // red across, green down
+    auto& pic = pal().picPal;
+    pic.setFocus();
+    using P = forms::PictureBox::Point;
+    EXPECT_EQ(pic.marker(), (P{63, 63}));
+    const struct {
+        int16_t key, shift;
+        P after;
+    } moves[] = {
+        {kLeft, 0, {62, 63}}, {kUp, 0, {62, 62}}, {kRight, 1, {72, 62}}, {kDown, 1, {72, 72}},
+        {kLeft, 1, {62, 72}}, {kUp, 1, {62, 62}}, {kRight, 0, {63, 62}}, {kDown, 0, {63, 63}},
+    };
+    for (const auto& m : moves) {
+        EXPECT_TRUE(pic.userKeyDown(m.key, m.shift)) << m.key;
+        EXPECT_EQ(pic.marker(), m.after) << m.key << " shift " << m.shift;
+    }
+    // Held at the field's edges.
+    for (int i = 0; i < 20; ++i) {
+        pic.userKeyDown(kLeft, 1);
+        pic.userKeyDown(kDown, 1);
+    }
+    EXPECT_EQ(pic.marker(), (P{0, 126}));
+    // Moving picks nothing; Enter picks the point as a press and release there.
+    EXPECT_EQ(f->cmbSys.listIndex(), 3);
+    EXPECT_TRUE(pic.userKeyDown(kEnter, 0));
+    EXPECT_EQ(f->cmbSys.listIndex(), 0);
+    EXPECT_EQ(text(0), u"0");
+    EXPECT_EQ(text(1), u"252");
+    EXPECT_EQ(info(), u"RGB(Red,Green,Blue)");
+    EXPECT_EQ(pic.pointer(), Pointer::Default);
+    for (int i = 0; i < 5; ++i) pic.userKeyDown(kRight, 0);
+    EXPECT_TRUE(pic.userKeyDown(kSpace, 0));
+    EXPECT_EQ(text(0), u"10");
+    // The same as the mouse's press at that point.
+    const std::u16string byKey[3] = {text(0), text(1), text(2)};
+    f->GetPic(0);
+    pic.userMouseDown(1, 0, 5, 126);
+    pic.userMouseUp(1, 0, 5, 126);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(text(k), byKey[k]);
+    // Other keys and Ctrl or Alt with the arrows are not the field's.
+    EXPECT_FALSE(pic.userKeyDown(kHome, 0));
+    EXPECT_FALSE(pic.userKeyDown(kLeft, 2));
+    EXPECT_EQ(plat.beeps, 0);
+}
+
+TEST_F(PaletteTest, BarKeysSetTheFixedValueAsAPressOnThePixelTheyReach) {
+    open();
+    auto& picBar = pal().picBar;
+    picBar.setFocus();
+    const struct {
+        const char16_t* start;  // the fixed channel's box
+        int16_t key;
+        int32_t kosa;  // after the key; the start's value when the key changes nothing
+    } rows[] = {
+        {u"100", kRight, 102},  {u"100", kLeft, 98},     {u"101", kRight, 102}, {u"101", kLeft, 100},
+        {u"100", kPageUp, 132}, {u"100", kPageDown, 68}, {u"10", kPageDown, 0}, {u"240", kPageUp, 255},
+        {u"254", kRight, 255},  {u"255", kLeft, 254},    {u"77", kHome, 0},     {u"77", kEnd, 255},
+        {u"0", kLeft, 0},       {u"0", kHome, 0},        {u"255", kRight, 255}, {u"255", kEnd, 255},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "from " << std::string(row.start, row.start + 3) << " key " << row.key);
+        for (int sync = 0; sync < 2; ++sync) {
+            pal().chkRefresh.setValue(sync);
+            f->cmbSys.userSelect(3);
+            setBox(0, row.start);
+            f->ColToPal(2);
+            const int32_t before = pal().Kosa;
+            resetCounts();
+            EXPECT_TRUE(picBar.userKeyDown(row.key, 0));
+            EXPECT_EQ(pal().Kosa, row.kosa);
+            EXPECT_EQ(text(0), DecText(int64_t{row.kosa}));
+            if (row.kosa == before) {
+                // Nothing to move to: no press, the list stays in system-colour mode.
+                EXPECT_EQ(field.repaints, 0);
+                EXPECT_EQ(f->cmbSys.listIndex(), 3);
+                continue;
+            }
+            // What the press on that pixel leaves: the list at entry 0, the bar and the
+            // field as the mouse would have drawn them.
+            EXPECT_EQ(f->cmbSys.listIndex(), 0);
+            const int columns = barColumns();
+            const forms::Colour corner = fieldAt(0, 0);
+            setBox(0, row.start);
+            f->ColToPal(2);
+            const int pixel = row.kosa == 255 ? 128 : row.kosa / 2;
+            pal().lblBar.userMouseDown(1, 0, static_cast<float>(15 * pixel), 100);
+            EXPECT_EQ(pal().Kosa, row.kosa);
+            EXPECT_EQ(barColumns(), columns);
+            EXPECT_EQ(fieldAt(0, 0), corner);
+        }
+    }
+    EXPECT_FALSE(picBar.userKeyDown(kUp, 0));
+    EXPECT_FALSE(picBar.userKeyDown(kRight, 1));
+}
+
 TEST_F(PaletteTest, ChoosingTheFixedChannel) {
     struct Row {
         int option;

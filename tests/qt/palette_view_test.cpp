@@ -141,3 +141,55 @@ TEST_F(PaletteView, TheFieldAndTheBarAreInTheTabOrder) {
     QTest::mouseRelease(widget("picPal", p), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(f->pal().focused(), &f->pal().picPal);
 }
+
+// The field and the bar from the keyboard, through the real widgets: the keys reach the
+// palette's handlers, and the focused one shows a focus mark (and the field its point).
+TEST_F(PaletteView, TheFieldAndTheBarAnswerKeysAndShowTheFocus) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    QWidget* field = widget("picPal", p);
+    QWidget* bar = widget("picBar", p);
+    const QImage before = field->grab().toImage();
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+
+    // The point starts in the middle, (63, 63): red fixed at 0, so RGB(0, 126, 126).
+    for (int i = 0; i < 3; ++i) QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClick(field, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(f->pal().picPal.marker().x, 66);
+    EXPECT_EQ(f->pal().picPal.marker().y, 73);
+    const QImage marked = field->grab().toImage();
+    // The mark: the frame at the edge and a square around the point, the point's own
+    // pixel and the rest of the field untouched.
+    EXPECT_NE(marked.pixel(0, 0), before.pixel(0, 0));
+    EXPECT_NE(marked.pixel(126, 60), before.pixel(126, 60));
+    EXPECT_NE(marked.pixel(64, 73), before.pixel(64, 73));
+    EXPECT_NE(marked.pixel(66, 71), before.pixel(66, 71));
+    EXPECT_EQ(marked.pixel(66, 73), before.pixel(66, 73));
+    EXPECT_EQ(marked.pixel(30, 30), before.pixel(30, 30));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(box(0), "0");
+    EXPECT_EQ(box(1), "132");
+    EXPECT_EQ(box(2), "146");
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(box(1), "130");
+
+    // The bar: its own keys move the fixed value; the field loses its mark.
+    const QImage plainBar = bar->grab().toImage();
+    bar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(bar->hasFocus());
+    EXPECT_EQ(field->grab().toImage().pixel(0, 0), before.pixel(0, 0));
+    QTest::keyClick(bar, Qt::Key_End);
+    EXPECT_EQ(box(0), "255");
+    EXPECT_EQ(f->pal().Kosa, 255);
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(box(0), "254");
+    QTest::keyClick(bar, Qt::Key_Home);
+    EXPECT_EQ(box(0), "0");
+    QTest::keyClick(bar, Qt::Key_PageUp);
+    EXPECT_EQ(box(0), "32");
+    // The bar's focus mark runs along its edge.
+    EXPECT_NE(bar->grab().toImage().pixel(bar->width() - 1, 5), plainBar.pixel(bar->width() - 1, 5));
+    keepShot(p, "palette-keys");
+}

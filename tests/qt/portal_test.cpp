@@ -12,6 +12,7 @@
 #include <QDBusObjectPath>
 #include <QGuiApplication>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -27,19 +28,28 @@ struct Answer {
     uint code = 0;
     double r = 0, g = 0, b = 0;
     bool ownPath = false;  // an older portal: a handle of its own, not from the token
+    bool refuse = false;   // the call itself fails, as with a backend that cannot pick
 };
 
 class FakePortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
+    Q_PROPERTY(uint version READ version)
 public:
     explicit FakePortal(QDBusConnection bus) : bus_(bus) {}
     Answer answer;
     int calls = 0;
+    uint interfaceVersion = 2;  // PickColor came with version 2
+    uint version() const { return interfaceVersion; }
 
 public slots:
     QDBusObjectPath PickColor(const QString& /*parent*/, const QVariantMap& options) {
         ++calls;
+        if (answer.refuse) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                           QStringLiteral("no screenshot backend"));
+            return {};
+        }
         QString sender = message().service().mid(1);
         sender.replace(QLatin1Char('.'), QLatin1Char('_'));
         const QString path = answer.ownPath
@@ -69,6 +79,15 @@ private:
     QDBusConnection bus_;
 };
 
+// A portal whose backend offers no screenshots: the service and its object, without
+// the Screenshot interface.
+class PortalWithoutScreenshot : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public slots:
+    uint ReadAll() { return 0; }
+};
+
 class Portal : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -88,37 +107,104 @@ protected:
             QDBusConnection bus = QDBusConnection(QStringLiteral("fake-portal"));
             bus.unregisterObject(kPath);
             bus.unregisterService(kService);
-            delete fake;
+            QObject* f = fake;
+            QMetaObject::invokeMethod(
+                f, [f] { delete f; }, Qt::BlockingQueuedConnection);
             fake = nullptr;
         }
     }
 
-    void startFake() {
+    static void TearDownTestSuite() {
+        if (!thread_) return;
+        thread_->quit();
+        thread_->wait();
+        delete thread_;
+        thread_ = nullptr;
+    }
+
+    void startFake(QObject* object = nullptr) {
         QDBusConnection bus =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
         ASSERT_TRUE(bus.isConnected());
-        fake = new FakePortal(bus);
-        ASSERT_TRUE(bus.registerObject(kPath, fake, QDBusConnection::ExportAllSlots));
+        fake = object ? object : new FakePortal(bus);
+        // The portal answers from a thread of its own, as another process would, so that
+        // a call that waits for its answer gets it.
+        if (!thread_) {
+            thread_ = new QThread;
+            thread_->start();
+        }
+        fake->moveToThread(thread_);
+        ASSERT_TRUE(bus.registerObject(
+            kPath, fake, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
         ASSERT_TRUE(bus.registerService(kService));
     }
+    FakePortal* portal() { return qobject_cast<FakePortal*>(fake); }
 
-    // Picks once; the colour, or nothing when no colour came within a second.
-    std::optional<QColor> pick(view::PortalPicker& picker) {
+    // Picks once; the colour, or nothing when no colour came within a second. `why`
+    // gets what the picker reports as a failure.
+    std::optional<QColor> pick(view::PortalPicker& picker, QString* why = nullptr) {
         std::optional<QColor> got;
-        picker.start([&](QColor c) { got = c; });
+        bool failed = false;
+        picker.start([&](QColor c) { got = c; },
+                     [&](const QString& w) {
+                         failed = true;
+                         if (why) *why = w;
+                     });
         (void)QTest::qWaitFor([&] { return got.has_value() || !picker.active(); }, 2000);
         QTest::qWait(50);  // nothing more arrives
+        EXPECT_FALSE(failed && got.has_value());
+        if (!failed && why) why->clear();
         return got;
     }
 
     static inline QGuiApplication* app_ = nullptr;
-    FakePortal* fake = nullptr;
+    static inline QThread* thread_ = nullptr;
+    QObject* fake = nullptr;
 };
 
 TEST_F(Portal, UnavailableWithoutAPortalAndAvailableWithOne) {
     EXPECT_FALSE(view::PortalPicker::unavailable().isEmpty());
     startFake();
     EXPECT_TRUE(view::PortalPicker::unavailable().isEmpty());
+}
+
+// The item is offered only where the picker it calls is there: a portal whose backend
+// has no screenshots, or an old Screenshot without PickColor, says so.
+TEST_F(Portal, UnavailableWhereThePortalHasNoColourPicker) {
+    startFake(new PortalWithoutScreenshot);
+    EXPECT_NE(view::PortalPicker::unavailable().indexOf(QStringLiteral("Screenshot")), -1)
+        << view::PortalPicker::unavailable().toStdString();
+    TearDown();
+    startFake();
+    portal()->interfaceVersion = 1;
+    EXPECT_NE(view::PortalPicker::unavailable().indexOf(QStringLiteral("PickColor")), -1);
+    portal()->interfaceVersion = 2;
+    EXPECT_TRUE(view::PortalPicker::unavailable().isEmpty());
+}
+
+// A pick the portal refuses or fails is reported; a cancel by the user is not.
+TEST_F(Portal, ARefusalOrAFailureIsReportedACancelIsNot) {
+    startFake();
+    view::PortalPicker picker;
+    const struct {
+        Answer answer;
+        bool reported;
+    } rows[] = {
+        {{1, 0, 0, 0, false, false}, false},
+        {{2, 0, 0, 0, false, false}, true},
+        {{0, 0, 0, 0, false, true}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.answer.code << (row.answer.refuse ? " refused" : ""));
+        portal()->answer = row.answer;
+        QString why;
+        EXPECT_FALSE(pick(picker, &why).has_value());
+        EXPECT_EQ(!why.isEmpty(), row.reported) << why.toStdString();
+        EXPECT_FALSE(picker.active());
+    }
+    // The next pick works again.
+    portal()->answer = Answer{0, 0.0, 0.0, 1.0, false, false};
+    EXPECT_EQ(pick(picker), QColor(0, 0, 255));
 }
 
 TEST_F(Portal, TheColourThePortalAnswersIsPicked) {
@@ -136,39 +222,41 @@ TEST_F(Portal, TheColourThePortalAnswersIsPicked) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.r << "," << row.g << "," << row.b);
-        fake->answer = Answer{0, row.r, row.g, row.b, false};
+        portal()->answer = Answer{0, row.r, row.g, row.b, false};
         const auto got = pick(picker);
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(*got, row.expected);
         EXPECT_FALSE(picker.active());
     }
-    EXPECT_EQ(fake->calls, 5);
+    EXPECT_EQ(portal()->calls, 5);
 }
 
 TEST_F(Portal, ACancelInThePortalPicksNothing) {
     startFake();
     view::PortalPicker picker;
     for (uint code : {1u, 2u}) {
-        fake->answer = Answer{code, 0.5, 0.5, 0.5, false};
+        portal()->answer = Answer{code, 0.5, 0.5, 0.5, false};
         EXPECT_FALSE(pick(picker).has_value()) << code;
         EXPECT_FALSE(picker.active());
     }
     // The next pick works again.
-    fake->answer = Answer{0, 0.0, 1.0, 0.0, false};
+    portal()->answer = Answer{0, 0.0, 1.0, 0.0, false};
     EXPECT_EQ(pick(picker), QColor(0, 255, 0));
 }
 
 TEST_F(Portal, AnAnswerOnAPathOfThePortalsOwnIsHeardToo) {
     startFake();
     view::PortalPicker picker;
-    fake->answer = Answer{0, 1.0, 0.0, 0.0, true};
+    portal()->answer = Answer{0, 1.0, 0.0, 0.0, true};
     EXPECT_EQ(pick(picker), QColor(255, 0, 0));
 }
 
 TEST_F(Portal, NoPortalOnTheBusEndsThePickWithoutAColour) {
     view::PortalPicker picker;
-    EXPECT_FALSE(pick(picker).has_value());
+    QString why;
+    EXPECT_FALSE(pick(picker, &why).has_value());
     EXPECT_FALSE(picker.active());
+    EXPECT_FALSE(why.isEmpty());  // and says so
 }
 
 }  // namespace

@@ -547,6 +547,36 @@ TEST_F(Win32ViewTest, TheSessionEndSavesTheFavouritesAndClosesTheProgram) {
     }
 }
 
+// The palette's field and bar take their keys through the window's own key routing:
+// the field's point moves and Enter picks it; the bar's End sets the fixed value.
+TEST_F(Win32ViewTest, ThePalettesFieldAndBarAnswerKeys) {
+    f->mnuVisPal.userClick();
+    plat->doEvents();
+    win32::FormWin* pw = plat->window(f->pal());
+    ASSERT_NE(pw, nullptr);
+    const auto key = [&](HWND to, WPARAM vk) {
+        PostMessageW(to, WM_KEYDOWN, vk, 1);
+        PostMessageW(to, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
+        plat->doEvents();
+    };
+    HWND field = pw->hwndOf(&f->pal().picPal);
+    f->pal().picPal.setFocus();
+    plat->doEvents();
+    key(field, VK_RIGHT);
+    key(field, VK_DOWN);
+    EXPECT_EQ(f->pal().picPal.marker(), (forms::PictureBox::Point{64, 64}));
+    EXPECT_TRUE(f->pal().keyboardInUse);
+    key(field, VK_RETURN);
+    EXPECT_EQ(f->txtCol[1].text(), u"128");
+    EXPECT_EQ(f->txtCol[2].text(), u"128");
+    HWND bar = pw->hwndOf(&f->pal().picBar);
+    f->pal().picBar.setFocus();
+    plat->doEvents();
+    key(bar, VK_END);
+    EXPECT_EQ(f->txtCol[0].text(), u"255");
+    EXPECT_EQ(f->pal().Kosa, 255);
+}
+
 // Tab, Shift+Tab and Ctrl+Tab go round the main window from every control, the box of
 // several lines and the copy labels included; the step keys work in a channel box; Space
 // on a copy label copies.
