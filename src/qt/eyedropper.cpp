@@ -342,7 +342,9 @@ void QtPlatform::pickScreenColour(std::function<void(forms::Colour)> picked) {
 }
 
 void QtPlatform::endScreenPick() {
-    if (auto* p = findChild<ScreenPicker*>(); p && p->active()) p->finish(false);
+    // (ScreenPicker has no meta-object of its own, so findChild would take any child.)
+    for (QObject* c : children())
+        if (auto* p = dynamic_cast<ScreenPicker*>(c); p && p->active()) p->finish(false);
 }
 
 ScreenPicker& QtPlatform::screenPicker() {

@@ -283,8 +283,8 @@ TEST_F(FavFixture, AKilledSaveLeavesTheFileWholeAndNothingBehind) {
                 // A busy machine may refuse a new process for a moment.
                 bool made = false;
                 for (int attempt = 0; attempt < 50 && !made; ++attempt) {
-                    made = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                          nullptr, &si, &c.pi) != 0;
+                    made = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                          nullptr, nullptr, &si, &c.pi) != 0;
                     if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
                 if (!made) {
