@@ -50,6 +50,7 @@ enum class Prop {
     WindowState,
     Focus,
     Loaded,
+    AccessibleValue,
 };
 
 class View {
@@ -189,6 +190,10 @@ public:
     std::u16string accessibleName;
     std::u16string accessibleDescription;
     std::function<std::u16string()> accessibleValue;
+
+    // The state accessibleValue reads has changed: the view reads it again and tells
+    // assistive technology.
+    void accessibleValueChanged() { notify(Prop::AccessibleValue); }
 
     void userMouseDown(int16_t button, int16_t shift, float x, float y);
     void userMouseMove(int16_t button, int16_t shift, float x, float y);

@@ -15,6 +15,7 @@ void frmColor::ColToPal(int16_t mode) {
 
     const size_t k = design::selectedChannel(pal.optChk);
     pal.Kosa = TextToLong(txtCol[k].text());
+    pal.TellKosa();
 
     pal.picBar.cls();
     if (pal.Kosa > 0) design::drawBarBox(pal.picBar, static_cast<double>((int64_t{pal.Kosa} * 15) / 2));

@@ -171,6 +171,12 @@ void frmPal::DrawHex() {
     picPal.refresh();
 }
 
+void frmPal::TellKosa() {
+    for (forms::Control* c : {static_cast<forms::Control*>(&picPal), static_cast<forms::Control*>(&picBar),
+                              static_cast<forms::Control*>(&lblBar)})
+        c->accessibleValueChanged();
+}
+
 void frmPal::PickPal(float x, float y) {
     const forms::Colour c = forms::GetPixel(picPal.hDC(), wholePixel(x), wholePixel(y));
     if (c == -1) return;  // outside the field's image
@@ -189,6 +195,7 @@ void frmPal::BarToKosa(float x) {
     const double twice = RoundWhole(2.0 * static_cast<double>(x));
     const double pinned = std::isnan(twice) ? 0.0 : std::clamp(twice, -1.0, 255.0 * 15);
     Kosa = std::clamp(static_cast<int32_t>(static_cast<int64_t>(pinned) / 15), 0, 255);
+    TellKosa();
 
     const size_t k = selectedChannel(optChk);
     Main.txtCol[k].setText(DecText(int64_t{Kosa}));
@@ -238,6 +245,7 @@ void frmPal::optChk_Click(int16_t index) {
     picBar.setBackColor(kBars[k].back);
     lblBar.setCaption(kBars[k].caption);
     Kosa = TextToLong(Main.txtCol[k].text());
+    TellKosa();
     DrawHex();
     // Shown with the bar's next ordinary repaint.
     if (Kosa > 0) design::drawBarBox(picBar, barTwips(Kosa));

@@ -31,6 +31,8 @@ public:
     int32_t Kosa = 0;
 
     void DrawHex();
+    // Kosa has a new value: the accessible values of the field and the bar follow it.
+    void TellKosa();
     void PickPal(float x, float y);
     void BarToKosa(float x);
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -79,20 +80,110 @@ void ControlView::changed(forms::Prop what) {
     if (control_ && control_->accessibleValue) applyAccessible();
 }
 
+namespace {
+
+// The widget property that holds a control's numeric accessible value (a bar's), for
+// the accessible interface below.
+constexpr const char* kValueProperty = "velmoraAccessibleValue";
+
+// A bar as assistive technology sees it: a slider whose value is the control's own
+// accessible value (0..255), read anew on every question, with its name.
+class ValueAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ValueAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Slider) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QVariant currentValue() const override { return widget()->property(kValueProperty).toInt(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 255; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+// The widget property that marks an option button: Qt's own exclusivity is off (the
+// model's holds), so Qt would report it as a check box.
+constexpr const char* kOptionProperty = "velmoraOption";
+
+// An option button as assistive technology sees it: a radio button, checkable, checked
+// while selected, with a press action that selects it.
+class OptionAccessible final : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            QString caption = button()->text();
+            return caption.remove(QLatin1Char('&'));
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.checkable = true;
+        st.checked = button()->isChecked();
+        return st;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* valueAccessible(const QString&, QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w) return nullptr;
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->property(kOptionProperty).isValid())
+        return new OptionAccessible(b);
+    if (!w->property(kValueProperty).isValid()) return nullptr;
+    return new ValueAccessible(w);
+}
+
+// A value that is a whole number: a bar's.
+bool numeric(const QString& v) {
+    bool ok = false;
+    v.toInt(&ok);
+    return ok;
+}
+
+}  // namespace
+
+// Bars are labels and picture boxes with a number for their value (a channel box stays
+// an edit). Set before anything else of the widget: the first question about the widget
+// makes its accessible interface, which then stays.
+void ControlView::applyValueProperty(const QString& value) {
+    const bool bar = control_->kind() == forms::Control::Kind::Label ||
+                     control_->kind() == forms::Control::Kind::PictureBox;
+    if (bar && control_->accessibleValue && numeric(value) &&
+        widget_.property(kValueProperty) != QVariant(value.toInt()))
+        widget_.setProperty(kValueProperty, value.toInt());
+}
+
 void ControlView::applyAccessible() {
     if (!control_) return;
+    static const bool factory = (QAccessible::installFactory(valueAccessible), true);
+    (void)factory;
     QString name = qstr(control_->accessibleName);
     QString value;
     if (control_->accessibleValue) {
         value = qstr(control_->accessibleValue());
         name = name.isEmpty() ? value : name + QStringLiteral(": ") + value;
     }
+    applyValueProperty(value);
     if (widget_.accessibleName() != name) widget_.setAccessibleName(name);
     const QString description = qstr(control_->accessibleDescription);
     if (widget_.accessibleDescription() != description) widget_.setAccessibleDescription(description);
     if (control_->accessibleValue && value != accessibleValue_) {
         accessibleValue_ = value;
-        QAccessibleValueChangeEvent event(&widget_, value);
+        // A bar's value goes as a number, the slider's value.
+        QAccessibleValueChangeEvent event(&widget_,
+                                          numeric(value) ? QVariant(value.toInt()) : QVariant(value));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -105,6 +196,7 @@ void ControlView::repaintNow() { widget_.update(); }
 
 void ControlView::applyAll() {
     const QSignalBlocker block(&widget_);
+    if (control_->accessibleValue) applyValueProperty(qstr(control_->accessibleValue()));
     widget_.setGeometry(pxRect(control_->rect()));
     widget_.setEnabled(control_->enabled());
     widget_.setToolTip(qstr(control_->toolTip()));
@@ -480,6 +572,7 @@ class OptionView final : public ToggleView<QRadioButton, forms::OptionButton> {
 public:
     OptionView(forms::OptionButton& o, QWidget* parent, FormWindow& win) : ToggleView(o, parent, win) {
         setAutoExclusive(false);
+        setProperty(kOptionProperty, true);
     }
 
     void applyColours() override {

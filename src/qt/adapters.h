@@ -39,6 +39,7 @@ public:
     // The accessible name, description and value, from the control's; a changed value
     // is announced to assistive technology.
     void applyAccessible();
+    void applyValueProperty(const QString& value);
 
 protected:
     // The kind's own properties (caption, text, list, image...).

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 #include "color/colortext.h"
 #include "qt/convert.h"
@@ -77,9 +79,70 @@ QImage grabAround(QPoint p) {
             s->grabWindow(0, part.x() - g.x(), part.y() - g.y(), part.width(), part.height());
         if (shot.isNull()) continue;
         QImage img = shot.toImage();
-        // A screen with a scale factor grabs device pixels: one logical pixel each.
+        // A screen with a scale factor grabs device pixels: one logical pixel each,
+        // drawn as plain pixels.
         if (img.size() != part.size()) img = img.scaled(part.size());
+        img.setDevicePixelRatio(1);
         painter.drawImage(part.topLeft() - want.topLeft(), img);
+    }
+    return cells;
+}
+
+// ---- ScreenShot ----
+
+void ScreenShot::take() {
+    screens_.clear();
+    for (QScreen* s : QGuiApplication::screens()) {
+        Screen one;
+        one.geometry = s->geometry();
+        one.ratio = s->devicePixelRatio();
+        one.pixels = s->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        one.pixels.setDevicePixelRatio(1);
+        screens_.push_back(std::move(one));
+    }
+}
+
+ScreenShot::Spot ScreenShot::spotAt(QPointF p) const {
+    for (size_t i = 0; i < screens_.size(); ++i) {
+        const Screen& s = screens_[i];
+        if (!QRectF(s.geometry).contains(p)) continue;
+        // A pointer's position at a scale factor is the device position divided by it:
+        // a hair under a whole number is that whole number.
+        const QPointF d = (p - QPointF(s.geometry.topLeft())) * s.ratio;
+        const int w = std::max(1, s.pixels.width()), h = std::max(1, s.pixels.height());
+        const QPoint px(std::clamp(static_cast<int>(std::floor(d.x() + 1e-6)), 0, w - 1),
+                        std::clamp(static_cast<int>(std::floor(d.y() + 1e-6)), 0, h - 1));
+        return {static_cast<int>(i), px};
+    }
+    return {};
+}
+
+ScreenShot::Spot ScreenShot::moved(Spot s, int dx, int dy) const {
+    if (s.screen < 0) return s;
+    const QImage& img = screens_[static_cast<size_t>(s.screen)].pixels;
+    s.pixel = QPoint(std::clamp(s.pixel.x() + dx, 0, std::max(0, img.width() - 1)),
+                     std::clamp(s.pixel.y() + dy, 0, std::max(0, img.height() - 1)));
+    return s;
+}
+
+QPointF ScreenShot::pointOf(Spot s) const {
+    if (s.screen < 0) return {};
+    const Screen& sc = screens_[static_cast<size_t>(s.screen)];
+    return QPointF(sc.geometry.topLeft()) + (QPointF(s.pixel) + QPointF(0.5, 0.5)) / sc.ratio;
+}
+
+QImage ScreenShot::cellsAround(Spot s) const {
+    QImage cells(kLoupeCells, kLoupeCells, QImage::Format_RGB32);
+    cells.fill(Qt::black);
+    if (s.screen < 0) return cells;
+    const QImage& img = screens_[static_cast<size_t>(s.screen)].pixels;
+    for (int y = 0; y < kLoupeCells; ++y) {
+        const int sy = s.pixel.y() + y - kLoupeCells / 2;
+        if (sy < 0 || sy >= img.height()) continue;
+        for (int x = 0; x < kLoupeCells; ++x) {
+            const int sx = s.pixel.x() + x - kLoupeCells / 2;
+            if (sx >= 0 && sx < img.width()) cells.setPixel(x, y, img.pixel(sx, sy));
+        }
     }
     return cells;
 }
@@ -123,17 +186,17 @@ void Magnifier::paintEvent(QPaintEvent*) {
 }
 
 void Magnifier::mouseMoveEvent(QMouseEvent* e) {
-    if (onMove) onMove(e->globalPosition().toPoint());
+    if (onMove) onMove(e->globalPosition());
 }
 
 void Magnifier::mousePressEvent(QMouseEvent* e) {
     e->accept();
-    if (onPress) onPress(e->button(), e->globalPosition().toPoint());
+    if (onPress) onPress(e->button(), e->globalPosition());
 }
 
 void Magnifier::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    if (e->key() == Qt::Key_Escape && onCancelKey) onCancelKey();
+    if (onKey) onKey(e->key(), e->modifiers());
 }
 
 // ---- ScreenPicker ----
@@ -146,19 +209,45 @@ void ScreenPicker::start(Done done) {
     done_ = std::move(done);
     if (!loupe_) {
         loupe_ = std::make_unique<Magnifier>();
-        loupe_->onMove = [this](QPoint g) { moveTo(g); };
-        loupe_->onPress = [this](Qt::MouseButton b, QPoint g) {
+        loupe_->onMove = [this](QPointF g) { moveTo(g); };
+        loupe_->onPress = [this](Qt::MouseButton b, QPointF g) {
             if (b == Qt::LeftButton)
                 finish(true, g);
             else if (b == Qt::RightButton)
-                finish(false);
+                cancel();
         };
-        loupe_->onCancelKey = [this] { finish(false); };
+        loupe_->onKey = [this](int k, Qt::KeyboardModifiers m) { return key(k, m); };
     }
+    // The screens as they are now, before the magnifier is on them: what it shows and
+    // what a click takes are those pixels, wherever it stands and however fast the
+    // pointer moves.
+    shot_.take();
     moveTo(QCursor::pos());
     loupe_->show();
     loupe_->raise();
+    // The pointer's events as the window gets them, before the widget's, which round the
+    // position to a whole logical pixel: at a scale factor that is no device pixel.
+    if (QWindow* w = loupe_->windowHandle(); w && w != watched_) {
+        if (watched_) watched_->removeEventFilter(this);
+        watched_ = w;
+        w->installEventFilter(this);
+    }
     grabWhenShown(100);
+}
+
+bool ScreenPicker::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != watched_ || !active()) return false;
+    if (e->type() != QEvent::MouseMove && e->type() != QEvent::MouseButtonPress) return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseMove) {
+        moveTo(m->globalPosition());
+    } else if (m->button() == Qt::LeftButton) {
+        finish(true, m->globalPosition());
+    } else if (m->button() == Qt::RightButton) {
+        cancel();
+    }
+    e->accept();
+    return true;
 }
 
 // The window system grants a grab only to a window on the screen: wait until the
@@ -174,14 +263,68 @@ void ScreenPicker::grabWhenShown(int tries) {
     QTimer::singleShot(10, this, [this, tries] { grabWhenShown(tries - 1); });
 }
 
-void ScreenPicker::moveTo(QPoint global) {
-    if (loupe_) loupe_->showAt(global, grabAround(global));
+void ScreenPicker::moveTo(QPointF global) {
+    // The pointer's move that the keys themselves caused is no move of the user's (at
+    // a scale factor it lands on a whole logical point, a pixel or so off).
+    if (!keyPointer_.isNull() && global.toPoint() == keyPointer_) return;
+    keyPointer_ = QPoint();
+    show(shot_.spotAt(global));
 }
 
-void ScreenPicker::finish(bool take, QPoint global) {
+void ScreenPicker::show(ScreenShot::Spot s) {
+    spot_ = s;
+    if (loupe_) loupe_->showAt(shot_.pointOf(s).toPoint(), shot_.cellsAround(s));
+}
+
+bool ScreenPicker::key(int key, Qt::KeyboardModifiers mods) {
+    if (!active()) return false;
+    const int step = (mods & Qt::ShiftModifier) ? 10 : 1;
+    int dx = 0, dy = 0;
+    switch (key) {
+        case Qt::Key_Left:
+            dx = -step;
+            break;
+        case Qt::Key_Right:
+            dx = step;
+            break;
+        case Qt::Key_Up:
+            dy = -step;
+            break;
+        case Qt::Key_Down:
+            dy = step;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            finish(true, shot_.pointOf(spot_));
+            return true;
+        case Qt::Key_Escape:
+            cancel();
+            return true;
+        default:
+            return false;
+    }
+    show(shot_.moved(spot_, dx, dy));
+    // The pointer follows, to the whole logical point nearest the pixel.
+    const QPoint to = shot_.pointOf(spot_).toPoint();
+    if (QCursor::pos() != to) {
+        keyPointer_ = to;
+        QCursor::setPos(to);
+    }
+    return true;
+}
+
+void ScreenPicker::cancel() { finish(false); }
+
+void ScreenPicker::finish(bool take, QPointF global) {
     if (!active()) return;
     QColor picked;
-    if (take) picked = grabAround(global).pixelColor(kLoupeCells / 2, kLoupeCells / 2);
+    if (take) {
+        // The pixel the magnifier outlines for this position.
+        keyPointer_ = QPoint();
+        show(shot_.spotAt(global));
+        picked = loupe_ ? loupe_->centre() : QColor();
+    }
     if (loupe_) {
         loupe_->releaseKeyboard();
         loupe_->releaseMouse();

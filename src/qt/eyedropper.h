@@ -1,11 +1,13 @@
 // The screen eyedropper of the Qt view: taking the colour of any pixel on the screen.
 // Where the screens can be read (X11, and any platform but Wayland) the pick is our own:
-// the pointer becomes a cross over the whole screen and a small magnifier follows it,
-// showing the pixels around it enlarged with the centre pixel's #RRGGBB; a left click
-// takes the centre pixel, Esc or a right click cancels. In a Wayland session no program
-// may read the screen (through Xwayland it reads black), so the desktop portal's own
-// picker (org.freedesktop.portal.Screenshot, PickColor) does the pick. What the colour
-// then does is the program's business.
+// the screens are taken whole when the pick starts, the pointer becomes a cross and a
+// small magnifier follows it, showing the screen's own pixels around it enlarged (at any
+// scale factor: device pixels, not the toolkit's logical ones) with the centre pixel's
+// #RRGGBB; a left click, Enter or Space takes the outlined centre pixel, the arrow keys
+// move the pointer a pixel (ten with Shift), Esc or a right click cancels. In a Wayland
+// session no program may read the screen (through Xwayland it reads black), so the
+// desktop portal's own picker (org.freedesktop.portal.Screenshot, PickColor) does the
+// pick. What the colour then does is the program's business.
 #pragma once
 
 #include <QColor>
@@ -18,6 +20,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "forms/loupe.h"
 
@@ -35,6 +38,36 @@ QImage magnify(const QImage& cells);
 // whatever lies off every screen is black.
 QImage grabAround(QPoint p);
 
+// The screens as they stood when a pick began, in their own (device) pixels.
+class ScreenShot {
+public:
+    // Takes every screen whole.
+    void take();
+    // The device pixel under the global logical point `p` (as a pointer's position,
+    // fractions included): the screen's index and the pixel on it; screen -1 when `p`
+    // lies on no screen.
+    struct Spot {
+        int screen = -1;
+        QPoint pixel;
+        bool operator==(const Spot&) const = default;
+    };
+    Spot spotAt(QPointF p) const;
+    // The spot `dx`, `dy` device pixels from `s`, kept on its screen.
+    Spot moved(Spot s, int dx, int dy) const;
+    // The global logical point at the middle of the spot's pixel (where the pointer goes).
+    QPointF pointOf(Spot s) const;
+    // The kLoupeCells square centred on the spot; black beyond the screen's edges.
+    QImage cellsAround(Spot s) const;
+
+private:
+    struct Screen {
+        QRect geometry;  // logical
+        qreal ratio = 1;
+        QImage pixels;  // device pixels
+    };
+    std::vector<Screen> screens_;
+};
+
 // The magnifier window: the enlarged pixels and, under them, the centre's #RRGGBB.
 class Magnifier final : public QWidget {
 public:
@@ -50,9 +83,10 @@ public:
     // screen; never over the grabbed pixels, so it never shows up in its own picture.
     static QPoint placeFor(QPoint p, QSize size, QRect screen);
 
-    std::function<void(QPoint global)> onMove;
-    std::function<void(Qt::MouseButton, QPoint global)> onPress;
-    std::function<void()> onCancelKey;
+    std::function<void(QPointF global)> onMove;
+    std::function<void(Qt::MouseButton, QPointF global)> onPress;
+    // A key while the pick runs: true when it was the pick's.
+    std::function<bool(int key, Qt::KeyboardModifiers)> onKey;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -77,14 +111,28 @@ public:
     Magnifier* magnifier() const { return loupe_.get(); }
 
     // The pointer moved to `global`: the magnifier shows what lies around it.
-    void moveTo(QPoint global);
-    // Ends the pick; with `take`, the pixel at `global` is the colour picked.
-    void finish(bool take, QPoint global = {});
+    void moveTo(QPointF global);
+    // Ends the pick; with `take`, the outlined centre pixel (of the pointer at `global`)
+    // is the colour picked.
+    void finish(bool take, QPointF global = {});
+    void cancel();
+    // The keys of the pick: the arrows move the pointer one device pixel (ten with
+    // Shift), Enter or Space takes the centre, Esc cancels.
+    bool key(int key, Qt::KeyboardModifiers mods);
+    ScreenShot::Spot spot() const { return spot_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void show(ScreenShot::Spot s);
     void grabWhenShown(int tries);
     std::unique_ptr<Magnifier> loupe_;
     Done done_;
+    ScreenShot shot_;
+    ScreenShot::Spot spot_;
+    QPoint keyPointer_;           // where the keys last put the pointer
+    QObject* watched_ = nullptr;  // the magnifier's window
 };
 
 // The desktop portal's colour picker, over the session bus.

@@ -45,7 +45,7 @@ bool set(const char* name) {
 
 constexpr uint32_t kRunCommand = 0;
 constexpr uint32_t kGetTree = 4;
-constexpr int kIpcWaitMs = 500;
+constexpr int kIpcWaitMs = 1500;  // a busy machine may keep sway from answering at once
 
 bool writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -278,7 +278,10 @@ void WindowKeeper::placePending() {
     }
     const std::optional<QByteArray> tree = swayRequest(swaySocket_, kGetTree, {});
     if (!tree) {
-        pending_.clear();  // sway does not answer: leave the windows where it put them
+        // Sway did not answer in time: ask again while the windows have tries left, then
+        // leave them where sway put them.
+        std::erase_if(pending_, [](Pending& p) { return !p.window || --p.tries <= 0; });
+        placeLater();
         return;
     }
     std::vector<Pending> left;

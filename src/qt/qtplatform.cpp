@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "favorites/ini.h"
@@ -29,7 +31,6 @@
 namespace view {
 namespace {
 
-#ifdef VELMORA_HAVE_XCB
 // While a paste waits for the clipboard's owner the windows repaint but take no input:
 // presses, keys and close requests made meanwhile are dropped, not run afterwards.
 class InputEater : public QObject {
@@ -53,9 +54,30 @@ protected:
         }
     }
 };
-#endif
 
 }  // namespace
+
+std::optional<std::u16string> readClipboardBy(const QString& program, const QStringList& args, int waitMs) {
+    QProcess reader;
+    reader.start(program, args);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    InputEater eater;
+    qApp->installEventFilter(&eater);
+    QEventLoop loop;
+    QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&reader, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    if (reader.state() != QProcess::NotRunning) loop.exec();
+    qApp->removeEventFilter(&eater);
+    QGuiApplication::restoreOverrideCursor();
+    if (reader.state() != QProcess::NotRunning) {
+        reader.kill();  // the owner stays silent: no text
+        reader.waitForFinished(500);
+        return std::nullopt;
+    }
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) return std::nullopt;
+    return u16str(QString::fromUtf8(reader.readAllStandardOutput()));
+}
 
 QtPlatform::QtPlatform() { init(); }
 
@@ -110,6 +132,17 @@ std::optional<std::u16string> QtPlatform::askClipboard() {
         return a.text;
     }
 #endif
+    // On Wayland the toolkit's read waits a second for each of the owner's answers with
+    // the window frozen: wl-paste reads in a process of its own, as long as the X read.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !clip->ownsClipboard()) {
+        const QString wlPaste = QStandardPaths::findExecutable(QStringLiteral("wl-paste"));
+        if (!wlPaste.isEmpty()) {
+            askedOwner_ = true;
+            return readClipboardBy(
+                wlPaste, {QStringLiteral("--no-newline"), QStringLiteral("--type"), QStringLiteral("text")},
+                kClipboardWaitMs);
+        }
+    }
     const QMimeData* m = clip->mimeData();
     if (!m || !m->hasText()) return std::nullopt;
     return u16str(m->text());

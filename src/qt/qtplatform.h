@@ -7,6 +7,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +25,11 @@ class ScreenPicker;
 
 // The current value of system colour n (0..24) on this desktop, read at each call.
 forms::Colour desktopSysColour(int n);
+
+// The clipboard's text as `program` prints it (wl-paste on Wayland), waiting at most
+// `waitMs`: the windows repaint meanwhile and drop the input made in the wait. Nothing
+// when the program fails, finds no text or is still silent when the time is up.
+std::optional<std::u16string> readClipboardBy(const QString& program, const QStringList& args, int waitMs);
 
 class QtPlatform : public QObject, public forms::Platform {
 public:

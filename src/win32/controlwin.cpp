@@ -531,8 +531,14 @@ protected:
         const auto c = static_cast<char16_t>(w);
         if (c == 9) return 0;
         // A box of several lines without a key-press handler edits itself and reports
-        // the new text; every other box has each character pass through the model.
-        if (box_.multiLine && !box_.onKeyPress) return 0;
+        // the new text (Ctrl+A selects all of it, which the system's box does not do
+        // everywhere); every other box has each character pass through the model.
+        if (box_.multiLine && !box_.onKeyPress) {
+            if (c != 1) return 0;
+            handled = true;
+            SendMessageW(h, EM_SETSEL, 0, -1);
+            return 0;
+        }
         const bool control = c < 32 && c != 8 && c != 13 && c != 27;
         if (c == 127) return 0;
         handled = true;
@@ -574,12 +580,18 @@ public:
         // leaves them to it).
         if (code == CBN_DROPDOWN) combo_.userShowList(true);
         if (code == CBN_CLOSEUP) combo_.userShowList(false);
-        if (code != CBN_SELCHANGE || applying_) return;
-        combo_.userSelect(static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
-        if (!control_) return;
-        applying_ = true;
-        SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo_.listIndex()), 0);
-        applying_ = false;
+        if (applying_) return;
+        // The arrows move the entry shown while the list is down; the choice is made when
+        // it closes with Enter or a click (CBN_SELENDOK), and Esc takes none (the entry
+        // chosen before comes back), as in the Qt view.
+        if (code == CBN_SELENDCANCEL) {
+            showModel();
+            return;
+        }
+        if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !combo_.listShown())) {
+            combo_.userSelect(static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
+            if (control_) showModel();
+        }
     }
 
 protected:
@@ -609,6 +621,11 @@ protected:
     void applyOwnAll() override {
         apply(forms::Prop::Items);
         fitHeight();
+    }
+    void showModel() {
+        applying_ = true;
+        SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo_.listIndex()), 0);
+        applying_ = false;
     }
     // The closed list as high as the design's control.
     void fitHeight() {

@@ -510,7 +510,9 @@ TEST_F(PaletteTest, BarKeysSetTheFixedValueAsAPressOnThePixelTheyReach) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message()
-                     << "from " << std::string(row.start, row.start + 3) << " key " << row.key);
+                     << "from "
+                     << std::string(row.start, row.start + std::char_traits<char16_t>::length(row.start))
+                     << " key " << row.key);
         for (int sync = 0; sync < 2; ++sync) {
             pal().chkRefresh.setValue(sync);
             f->cmbSys.userSelect(3);

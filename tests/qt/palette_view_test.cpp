@@ -1,4 +1,5 @@
 // The palette window's real widgets, opened through the real View menu.
+#include <QAccessible>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -192,4 +193,56 @@ TEST_F(PaletteView, TheFieldAndTheBarAnswerKeysAndShowTheFocus) {
     // The bar's focus mark runs along its edge.
     EXPECT_NE(bar->grab().toImage().pixel(bar->width() - 1, 5), plainBar.pixel(bar->width() - 1, 5));
     keepShot(p, "palette-keys");
+}
+
+// The bars as a screen reader finds them: sliders whose value is the channel's, current
+// after every press (the palette bar and its label alike).
+TEST_F(PaletteView, TheBarsAreSlidersWhoseValueIsCurrentAfterEveryPress) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    QWidget* bar = widget("picBar", p);
+    QWidget* label = widget("lblBar", p);
+    const auto valueOf = [](QWidget* w) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        return a && a->valueInterface() ? a->valueInterface()->currentValue().toInt() : -1;
+    };
+    for (int px : {60, 10, 128, 0, 33}) {
+        SCOPED_TRACE(px);
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(px, 8));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(px, 8));
+        const int kosa = std::min(2 * px, 255);
+        ASSERT_EQ(f->pal().Kosa, kosa);
+        EXPECT_EQ(valueOf(bar), kosa);
+        EXPECT_EQ(valueOf(label), kosa);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::Slider);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->role(), QAccessible::Slider);
+    }
+    // The main window's bars too; a channel box stays an edit.
+    QTest::mousePress(widget("lblCol(1)"), Qt::LeftButton, {}, QPoint(77, 8));
+    EXPECT_EQ(valueOf(widget("lblCol(1)")), 77);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(widget("txtCol(1)"))->role(), QAccessible::EditableText);
+}
+
+// Option buttons as a screen reader finds them: radio buttons, checked while selected,
+// whose press selects them (Qt's own exclusivity is off, which it reports as check boxes).
+TEST_F(PaletteView, OptionButtonsAreRadioButtonsWithAPressAction) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    for (const char* name : {"optSel(0)", "optSel(1)"}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(name));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::RadioButton) << name;
+        EXPECT_TRUE(a->state().checkable);
+    }
+    QAccessibleInterface* opt1 = QAccessible::queryAccessibleInterface(widget("optChk(1)", p));
+    ASSERT_NE(opt1, nullptr);
+    EXPECT_EQ(opt1->role(), QAccessible::RadioButton);
+    EXPECT_FALSE(opt1->state().checked);
+    EXPECT_EQ(opt1->text(QAccessible::Name), "青×赤＋緑");
+    ASSERT_NE(opt1->actionInterface(), nullptr);
+    opt1->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(f->pal().optChk[1].value());
+    EXPECT_FALSE(f->pal().optChk[0].value());
+    EXPECT_TRUE(opt1->state().checked);
+    EXPECT_EQ(f->pal().lblBar.caption(), u"Green");
 }

@@ -667,13 +667,22 @@ TEST_F(Win32ViewTest, AnOpenListTakesEnterAndEsc) {
         EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the list is still down";
         EXPECT_FALSE(f->cmbSys.listShown());
     }
-    activate(*f, f->cmbSys);
-    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
-    plat->doEvents();
-    key(VK_DOWN);
-    key(VK_RETURN);
-    EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
-    EXPECT_EQ(f->cmbSys.listIndex(), 1);
+    // The arrows move the entry shown; Enter chooses it, Esc chooses nothing.
+    for (const WORD close : {WORD{VK_ESCAPE}, WORD{VK_RETURN}}) {
+        SCOPED_TRACE(close);
+        activate(*f, f->cmbSys);
+        SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+        plat->doEvents();
+        key(VK_DOWN);
+        key(VK_DOWN);
+        EXPECT_EQ(f->cmbSys.listIndex(), 0) << "chosen while the list is down";
+        key(close);
+        EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+        const int chosen = close == VK_RETURN ? 2 : 0;
+        EXPECT_EQ(f->cmbSys.listIndex(), chosen);
+        EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), chosen);
+        EXPECT_EQ(f->CopyText[1], chosen == 2 ? u"&H80000001" : u"&H00000000");
+    }
 }
 
 // Menus are brought up to date as they open: the further copy forms show the current
@@ -755,6 +764,22 @@ TEST_F(Win32ViewTest, ADoubleClickOfAnyButtonIsTwoPressesAndTwoReleases) {
     f->OldCol = -1;
     SendMessageW(hwnd(f->txtCol[2]), WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(5, 5));
     EXPECT_EQ(f->OldCol, 42);
+}
+
+// Ctrl+A selects the whole sample text, so that typing replaces it.
+TEST_F(Win32ViewTest, CtrlAInTheSampleTextSelectsItAll) {
+    activate(*f, f->txtLook);
+    HWND box = hwnd(f->txtLook);
+    SendMessageW(box, EM_SETSEL, 3, 3);
+    PostMessageW(box, WM_CHAR, 1, 1);  // Ctrl+A
+    plat->doEvents();
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, static_cast<DWORD>(f->txtLook.text().size()));
+    PostMessageW(box, WM_CHAR, L'x', 1);
+    plat->doEvents();
+    EXPECT_EQ(f->txtLook.text(), u"x");
 }
 
 }  // namespace
