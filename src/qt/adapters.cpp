@@ -136,9 +136,17 @@ public:
     }
 };
 
+// The focus of a label the keyboard presses (a copy label), below.
+QAccessibleInterface* pressAccessible(QWidget* w);
+
 QAccessibleInterface* valueAccessible(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
     if (!w) return nullptr;
+    if (QAccessibleInterface* a = pressAccessible(w)) return a;
+    // A window of the dialog border style (the palette, the deletion dialog) is a
+    // dialog, not a frame.
+    if (w->isWindow() && w->property("velmoraDialog").toBool())
+        return new QAccessibleWidget(w, QAccessible::Dialog);
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->property(kOptionProperty).isValid())
         return new OptionAccessible(b);
     if (!w->property(kValueProperty).isValid()) return nullptr;
@@ -318,10 +326,49 @@ protected:
         p.drawRect(rect().adjusted(2, 2, -3, -3));
     }
 
+public:
+    QWidget& label() const { return label_; }
+    // A press as the keyboard's: the label's press and release.
+    void press() {
+        if (!model_) return;
+        forms::Control* m = model_;
+        m->userMouseDown(1, 0, 0, 0);
+        if (model_) m->userMouseUp(1, 0, 0, 0);
+    }
+
 private:
     QWidget& label_;
     forms::Control* model_;
 };
+
+// What takes the focus of a label the keyboard presses, as assistive technology sees it:
+// a button with the label's name and description (its text included) and a press action.
+class PressAccessible final : public QAccessibleWidget {
+public:
+    explicit PressAccessible(FocusCatcher* c) : QAccessibleWidget(c, QAccessible::Button), catcher_(c) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return catcher_->label().accessibleName();
+        if (t == QAccessible::Description) return catcher_->label().accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            catcher_->press();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    FocusCatcher* catcher_;
+};
+
+QAccessibleInterface* pressAccessible(QWidget* w) {
+    auto* c = dynamic_cast<FocusCatcher*>(w);
+    return c ? new PressAccessible(c) : nullptr;
+}
 
 class LabelView final : public MouseTarget<QLabel> {
 public:

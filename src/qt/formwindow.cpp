@@ -49,6 +49,8 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
     : QMainWindow(parent, flagsFor(form, parent != nullptr)), form_(&form), platform_(platform) {
     setObjectName(QString::fromStdString(form.name()));
     setWindowTitle(qstr(form.caption()));
+    // Assistive technology is told the window is a dialog (see adapters.cpp).
+    setProperty("velmoraDialog", form.border == forms::Form::Border::FixedDialog);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     client_ = new QWidget(this);

@@ -74,6 +74,31 @@ TEST_F(AdditionsView, SpaceAndEnterCopyWithThePressedLookWhileHeld) {
     }
 }
 
+// What takes the focus of a copy label is, to assistive technology, a button with the
+// label's name and text and a press action that copies, as Space does.
+TEST_F(AdditionsView, AFocusedCopyLabelIsAButtonWithItsNameAndAPressAction) {
+    f->GetPic(PackColor(255, 128, 0));
+    QApplication::setActiveWindow(win);
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        QWidget* label = widget(("lblCopy(" + std::to_string(index) + ")").c_str());
+        label->setFocus(Qt::TabFocusReason);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(focused);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        const QString name = a->text(QAccessible::Name);
+        EXPECT_TRUE(name.contains(view::qstr(f->CopyText[static_cast<size_t>(index)]))) << name.toStdString();
+        EXPECT_EQ(name, label->accessibleName());
+        ASSERT_NE(a->actionInterface(), nullptr);
+        ASSERT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QGuiApplication::clipboard()->clear();
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), view::qstr(f->CopyText[static_cast<size_t>(index)]));
+    }
+}
+
 TEST_F(AdditionsView, AFocusedCopyLabelShowsAFocusRectangle) {
     QApplication::setActiveWindow(win);
     QWidget* label = widget("lblCopy(0)");

@@ -246,3 +246,29 @@ TEST_F(PaletteView, OptionButtonsAreRadioButtonsWithAPressAction) {
     EXPECT_TRUE(opt1->state().checked);
     EXPECT_EQ(f->pal().lblBar.caption(), u"Green");
 }
+
+// The windows of the dialog border style are dialogs to assistive technology, with their
+// captions for names; the main window is not.
+TEST_F(PaletteView, ThePaletteAndTheDeletionDialogAreDialogs) {
+    ASSERT_NE(openPalette(), nullptr);
+    const struct {
+        forms::Form* form;
+        QAccessible::Role role;
+        const char* name;
+    } rows[] = {
+        {&f->pal(), QAccessible::Dialog, "パレット"},
+        {&f->del(), QAccessible::Dialog, nullptr},
+        {f.get(), QAccessible::Window, nullptr},
+    };
+    for (const auto& row : rows) {
+        QWidget* w = plat->window(*row.form);
+        ASSERT_NE(w, nullptr);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), row.role) << row.form->name();
+        if (row.name) {
+            EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(row.name));
+        }
+        EXPECT_GT(a->childCount(), 0);
+    }
+}
