@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     // and can tell what another copy of the program added since.
     forms::profile::FileState favFile = forms::profile::FileState::Missing;
     std::vector<std::u16string> favRead;
+    // The settings file the load read (empty before it ran): the one every save writes.
+    std::string favPath;
+    // Set by a save that failed, before its message shows: the file that was not written.
+    std::optional<std::u16string> favUnsaved;
     int32_t hBMP = 0;
     int32_t hDestDC = 0;
     // False for a start-up that leaves the favourites unread (the command line's
@@ -89,6 +94,10 @@ public:
     // ---- start-up and shut-down (app/startup.cpp) ----
     void Form_Load();
     void Form_QueryUnload(int16_t& cancel, int16_t reason);
+    // The session ends (a signal, the session manager, the system's shut-down): the close
+    // for that reason (Form::userEndSession); true when the window closed. One that comes
+    // while the shut-down waits on its failure message reports that failure quietly.
+    bool EndSession();
     void cmdEnd_Click();
     void mnuEditEnd_Click();
 
@@ -159,6 +168,13 @@ public:
     void UnloadDialog();   // shut-down
     void LoadFavorites();  // last step of start-up
     void SaveFavorites();  // second step of shut-down
+    // The save without a word to the user, for an end of session with nobody to answer a
+    // message: the path of the file that could not be written, or nothing when the save
+    // succeeded (or had nothing to do). SaveFavorites is this, then the message.
+    std::optional<std::u16string> WriteFavorites();
+    // The save of an end of session: WriteFavorites, a failure reported quietly
+    // (Platform::reportQuietly) with the file's path.
+    void SaveFavoritesQuietly();
     void mnuFavAdd_Click();
     void mnuFavSelList_Click(int16_t index);
     void mnuFavDelList_Click(int16_t index);

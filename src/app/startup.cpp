@@ -24,7 +24,7 @@ void frmColor::Form_Load() {
     }
 }
 
-void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t /*reason*/) {
+void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t reason) {
     // Every step is attempted, whatever the one before it did; the close is never
     // cancelled.
     auto attempt = [](auto&& step) {
@@ -33,13 +33,25 @@ void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t /*reason*/) {
         } catch (const std::exception&) {
         }
     };
+    // A screen pick under way holds the pointer and the keyboard: let them go first.
+    attempt([&] { forms::platform().endScreenPick(); });
     attempt([&] {
-        if (oKini == 1) SaveFavorites();
+        // At an end of session nobody is there to answer a message.
+        if (oKini == 1) reason == kBySession ? SaveFavoritesQuietly() : SaveFavorites();
     });
     attempt([&] { forms::DeleteDC(hDestDC); });
     attempt([&] { forms::DeleteObject(hBMP); });
     attempt([&] { UnloadPalette(); });
     attempt([&] { UnloadDialog(); });
+}
+
+bool frmColor::EndSession() {
+    if (userEndSession()) return true;
+    // Asked while the shut-down runs (the forms layer runs it once): that can only be from
+    // the nested loop of its failure message, which nobody will answer now.
+    if (loaded() && favUnsaved && !forms::platform().failedQuietly())
+        forms::platform().reportQuietly(u"お気に入りを保存できませんでした。\n" + *favUnsaved);
+    return false;
 }
 
 void frmColor::cmdEnd_Click() { unload(); }

@@ -14,6 +14,7 @@
 #include "favorites/frmDel.h"
 #include "favorites/ini.h"
 #include "forms/profile.h"
+#include "forms/text.h"
 
 namespace {
 
@@ -38,7 +39,20 @@ void frmColor::LoadDialog() { Del->load(); }
 void frmColor::UnloadDialog() { Del->unload(); }
 
 void frmColor::LoadFavorites() {
-    favFile = ReadFavoritesFile(ini::IniPathBytes(), favRead);
+    favPath = ini::IniPathBytes();
+    {
+        // Read under the save lock, so that no other copy's save is half done; a rewrite
+        // in place that a kill cut off is finished first. A lock another copy keeps too
+        // long is not waited for: the file is read as it is.
+        forms::profile::SaveLock lock(favPath);
+        const bool whole = lock.state() == forms::profile::SaveLock::State::Busy ||
+                           forms::profile::FinishRewrite(favPath, ini::CopyFolder());
+        favFile = ReadFavoritesFile(favPath, favRead);
+        if (!whole) {
+            favFile = forms::profile::FileState::Unreadable;
+            favRead.clear();
+        }
+    }
     for (const std::u16string& v : favRead) {
         ++Kaz;
         mnuFavSelList.load(Kaz, v);
@@ -50,18 +64,14 @@ void frmColor::LoadFavorites() {
     }
 }
 
-void frmColor::SaveFavorites() {
-    if (oKini != 1) return;
-    const auto tell = [] {
-        forms::platform().messageBox(u"お気に入りを保存できませんでした。\n" + ini::IniPath(),
-                                     forms::platform().appTitle(), forms::Platform::Icon::Exclamation);
-    };
+std::optional<std::u16string> frmColor::WriteFavorites() {
+    if (oKini != 1) return std::nullopt;
+    // The file the load read; the path rule only when the load never ran.
+    const std::string path = favPath.empty() ? ini::IniPathBytes() : favPath;
+    const std::u16string failed = forms::fromUtf8(path);
     // A file whose favourites could not be read is never replaced: the save would lose
     // them.
-    if (favFile == forms::profile::FileState::Unreadable) {
-        tell();
-        return;
-    }
+    if (favFile == forms::profile::FileState::Unreadable) return failed;
     std::vector<std::u16string> own;
     own.reserve(static_cast<size_t>(Kaz));
     for (int n = 1; n <= Kaz; ++n) own.push_back(mnuFavSelList[n].caption());  // int: Kaz may be 32767
@@ -69,29 +79,52 @@ void frmColor::SaveFavorites() {
     // up with fewer favourites than the file held, and is told when the save failed.
     try {
         forms::platform().makeSettingsFolder();
-        const std::string path = ini::IniPathBytes();
+        const std::string copies = ini::CopyFolder();
         // One save at a time among copies of the program; under the lock the file is read
-        // again, so that what another copy added since this one read it is kept.
+        // again, so that what another copy added since this one read it is kept. A lock
+        // that does not come within its limit fails the save rather than freeze the
+        // program. The lock goes before anything is said to the user.
         forms::profile::SaveLock lock(path);
+        if (lock.state() == forms::profile::SaveLock::State::Busy ||
+            !forms::profile::FinishRewrite(path, copies))
+            return failed;
         std::vector<std::u16string> now;
         const forms::profile::FileState nowState = ReadFavoritesFile(path, now);
         std::optional<std::vector<std::u16string>> list =
             favlist::ToSave(favFile, favRead, std::move(own), nowState, now);
-        if (!list) {
-            tell();
-            return;
-        }
+        if (!list) return failed;
         // The texts move into the entries written and back into the list of what the
         // file now holds.
         std::vector<std::pair<std::u16string, std::u16string>> entries = favlist::Entries(std::move(*list));
-        ini::ReplaceIni(path, kSection, entries);
+        ini::ReplaceIni(path, kSection, entries, copies);
         favFile = forms::profile::FileState::Read;
         favRead.clear();
         favRead.reserve(entries.size());
         for (auto& e : entries) favRead.push_back(std::move(e.second));
     } catch (const std::exception&) {
-        tell();
+        return failed;
     }
+    return std::nullopt;
+}
+
+namespace {
+
+std::u16string UnsavedText(const std::u16string& path) {
+    return u"お気に入りを保存できませんでした。\n" + path;
+}
+
+}  // namespace
+
+void frmColor::SaveFavorites() {
+    favUnsaved = WriteFavorites();
+    if (favUnsaved)
+        forms::platform().messageBox(UnsavedText(*favUnsaved), forms::platform().appTitle(),
+                                     forms::Platform::Icon::Exclamation);
+}
+
+void frmColor::SaveFavoritesQuietly() {
+    favUnsaved = WriteFavorites();
+    if (favUnsaved) forms::platform().reportQuietly(UnsavedText(*favUnsaved));
 }
 
 void frmColor::mnuFavAdd_Click() {

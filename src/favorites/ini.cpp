@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/texts.h"
 #include "forms/failure.h"
 #include "forms/platform.h"
 #include "forms/profile.h"
@@ -31,7 +32,7 @@ std::string dirBytes() {
     return dir;
 }
 
-std::string pathBytes() { return dirBytes() + "velmora.ini"; }
+std::string pathBytes() { return dirBytes() + kFileName; }
 
 bool breaksLine(std::u16string_view s) {
     // (A plain scan: find_first_of would look each unit up in the set of two.)
@@ -39,6 +40,8 @@ bool breaksLine(std::u16string_view s) {
 }
 
 }  // namespace
+
+forms::location::Names LocationNames() { return {kFileName, kUserFolderName, kAppId}; }
 
 std::string IniPathBytes() { return pathBytes(); }
 
@@ -122,8 +125,10 @@ void WriteIni(std::u16string_view section, std::u16string_view key, std::u16stri
 
 void ReplaceIni(std::u16string_view section,
                 const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
-    ReplaceIni(pathBytes(), section, entries);
+    ReplaceIni(pathBytes(), section, entries, CopyFolder());
 }
+
+std::string CopyFolder() { return forms::platform().rewriteCopyFolder(); }
 
 std::string IniText(std::u16string_view section,
                     const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
@@ -161,7 +166,8 @@ std::string IniText(std::u16string_view section,
 }
 
 void ReplaceIni(const std::string& path, std::u16string_view section,
-                const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
+                const std::vector<std::pair<std::u16string, std::u16string>>& entries,
+                const std::string& copyFolder) {
     const std::string contents = IniText(section, entries);
     if (entries.empty()) {
         using forms::profile::Entry;
@@ -173,12 +179,12 @@ void ReplaceIni(const std::string& path, std::u16string_view section,
         }
         // A link's file, and a file whose folder refuses its removal, are emptied.
         if (target != path || (at == Entry::File && !forms::profile::FolderWritable(path)))
-            forms::profile::WriteWholeFile(target, "");
+            forms::profile::WriteWholeFile(target, "", copyFolder);
         else
             forms::profile::DeleteFile(path);
         return;
     }
-    forms::profile::WriteWholeFile(path, contents);
+    forms::profile::WriteWholeFile(path, contents, copyFolder);
 }
 
 }  // namespace ini

@@ -11,9 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "forms/location.h"
 #include "forms/profile.h"
 
 namespace ini {
+
+// The settings file's name, and the name of the program's folder among the user's own
+// configuration folders (where an installed copy keeps the file).
+inline constexpr char kFileName[] = "velmora.ini";
+inline constexpr char kUserFolderName[] = "velmora";
+
+// The names the settings file's location rule needs (forms::location).
+forms::location::Names LocationNames();
 
 // The settings folder (the platform's settingsFolder: the program's folder, or for an
 // installed copy the user's configuration folder) with exactly one trailing separator
@@ -84,12 +93,17 @@ void ReplaceIni(std::u16string_view section,
 std::string IniText(std::u16string_view section,
                     const std::vector<std::pair<std::u16string, std::u16string>>& entries);
 
-// The same for the file at `path`. A symbolic link stays: the file it names is written,
+// The same for the file at `path`, with `copyFolder` for a rewrite in place (see
+// forms::profile::WriteWholeFile). A symbolic link stays: the file it names is written,
 // and with no entries emptied rather than removed (a dangling link is left alone). A
 // folder that refuses removal but holds a writable file gets the file emptied instead.
 // Failure(InvalidCall), before anything is touched, for a key or value that would
 // break the file's lines.
 void ReplaceIni(const std::string& path, std::u16string_view section,
-                const std::vector<std::pair<std::u16string, std::u16string>>& entries);
+                const std::vector<std::pair<std::u16string, std::u16string>>& entries,
+                const std::string& copyFolder);
+
+// The platform's folder for the copy of a rewrite in place (Platform::rewriteCopyFolder).
+std::string CopyFolder();
 
 }  // namespace ini

@@ -32,6 +32,7 @@ std::u16string HeadlessPlatform::clipboardText() {
 
 void HeadlessPlatform::messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) {
     messages.push_back({text, caption, icon});
+    if (onMessage) onMessage(messages.back());
 }
 
 Colour HeadlessPlatform::sysColour(int n) {

@@ -32,6 +32,7 @@ public:
     Colour sysColour(int n) override;
     std::pair<int, int> screenSizeTwips() override { return {1024 * kTwipsPerPixel, 768 * kTwipsPerPixel}; }
     std::string programFolder() override { return folder; }
+    std::string rewriteCopyFolder() override { return copies; }
     void doEvents() override { ++doEventsCalls; }
     void formLoaded(Form&) override {}
     void formUnloaded(Form&) override {}
@@ -49,10 +50,15 @@ public:
     bool clipLocked = false;  // another program holds it: every call fails
 
     std::vector<Message> messages;
+    // What reportQuietly wrote (a failure at an end of session).
+    std::vector<std::u16string> reports;
+    // Runs while a message box is shown (the user has not yet pressed OK).
+    std::function<void(const Message&)> onMessage;
     int beeps = 0;
     int doEventsCalls = 0;
     std::array<Colour, kSysColourCount> sysColours;
     std::string folder = ".";
+    std::string copies;  // the folder for the copy of a rewrite in place; empty: none
 
     // Runs while a form is shown modally; it must hide or unload the form (by clicking
     // a button, closing it...). Unset: the user closes the form at once.
@@ -63,6 +69,11 @@ public:
     std::u16string pickUnavailable;
     int picks = 0;
     std::function<void(const std::function<void(Colour)>&)> onPick;
+    int pickEnds = 0;  // endScreenPick calls
+    void endScreenPick() override { ++pickEnds; }
+
+protected:
+    void writeReport(const std::u16string& text) override { reports.push_back(text); }
 };
 
 }  // namespace forms

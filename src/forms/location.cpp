@@ -32,38 +32,54 @@ std::string join(const std::string& folder, const char* name) {
 
 // The executable lies in PREFIX/bin of an installed layout: the install put its
 // AppStream file beside it in PREFIX/share/metainfo.
-bool installedLayout(const std::string& programFolder) {
-    const std::string meta = join(programFolder, "../share/metainfo/") + kAppId + ".metainfo.xml";
+bool installedLayout(const std::string& programFolder, const Names& names) {
+    const std::string meta = join(programFolder, "../share/metainfo/") + names.appId + ".metainfo.xml";
     struct stat st {};
     return ::stat(meta.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A regular file the caller may read, by its permission bits too (as the reads judge it).
+bool readableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0444) != 0 &&
+           ::access(path.c_str(), R_OK) == 0;
+}
+
 }  // namespace
 
-std::string settingsFolder(const std::string& programFolder, const char* xdgConfigHome, const char* home) {
-    // A settings file already beside the program, and writable, is the one in use.
-    struct stat st {};
-    const std::string beside = join(programFolder, "velmora.ini");
-    if (::stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) && writable(beside, st)) return programFolder;
-    struct stat dir {};
-    if (isFolder(programFolder, dir) && writable(programFolder, dir) && !installedLayout(programFolder))
-        return programFolder;
-
+std::string userFolder(const Names& names, const char* xdgConfigHome, const char* home) {
     std::string config;
     if (xdgConfigHome && xdgConfigHome[0] == '/') {
         config = xdgConfigHome;
     } else if (home && home[0] == '/') {
         config = join(home, ".config");
     } else {
-        // No home at all (a system account): the program folder, as before.
-        return programFolder;
+        return {};
     }
     while (config.size() > 1 && config.back() == '/') config.pop_back();
-    return join(config, "velmora");
+    return join(config, names.folder.c_str());
 }
 
-std::string settingsFolder(const std::string& programFolder) {
-    return settingsFolder(programFolder, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+std::string userFolder(const Names& names) {
+    return userFolder(names, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::string settingsFolder(const std::string& programFolder, const Names& names, const char* xdgConfigHome,
+                           const char* home) {
+    // A settings file beside the program that can be read is the one in use, even when it
+    // or its folder cannot be written: its favourites are the user's.
+    if (readableFile(join(programFolder, names.file.c_str()))) return programFolder;
+    struct stat dir {};
+    if (isFolder(programFolder, dir) && writable(programFolder, dir) &&
+        !installedLayout(programFolder, names))
+        return programFolder;
+    const std::string user = userFolder(names, xdgConfigHome, home);
+    // No home at all (a system account): the program folder, as before.
+    return user.empty() ? programFolder : user;
+}
+
+std::string settingsFolder(const std::string& programFolder, const Names& names) {
+    return settingsFolder(programFolder, names, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 void makeFolder(const std::string& folder) {

@@ -1,12 +1,17 @@
 #include "forms/platform.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
+
+#include "forms/text.h"
 
 namespace forms {
 namespace {
 
 Platform* current = nullptr;
 std::u16string title;
+std::u16string noPickText;
 
 // The classic desktop's standard scheme, by system colour index: scroll bar, desktop,
 // active caption, inactive caption, menu, window, window frame, menu text, window
@@ -32,6 +37,18 @@ void setPlatform(Platform* p) { current = p; }
 
 void setAppTitle(std::u16string t) { title = std::move(t); }
 std::u16string Platform::appTitle() const { return title; }
+
+void Platform::writeReport(const std::u16string& text) {
+    // One line: the message's line breaks as blanks.
+    std::string line = toUtf8(title) + ": " + toUtf8(text);
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void setNoScreenPickText(std::u16string t) { noPickText = std::move(t); }
+// Never empty: empty would say that a pick can be made.
+std::u16string Platform::screenPickUnavailable() { return noPickText.empty() ? u"-" : noPickText; }
 
 Colour resolveColour(Colour c) {
     if (isSysColour(c)) {

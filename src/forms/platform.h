@@ -41,6 +41,15 @@ public:
 
     // A message box with one OK button; blocks until it is closed.
     virtual void messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) = 0;
+
+    // A failure at an end of session, when nobody is there to answer a message: written
+    // where it can be read later (writeReport), and the program is to end with status 1
+    // (failedQuietly).
+    void reportQuietly(const std::u16string& text) {
+        failedQuietly_ = true;
+        writeReport(text);
+    }
+    bool failedQuietly() const { return failedQuietly_; }
     virtual void beep() = 0;
 
     // Current value of system colour n (0..24) as a plain packed colour.
@@ -61,6 +70,11 @@ public:
     // missing. Failure(FileError) when it cannot be made.
     virtual void makeSettingsFolder() {}
 
+    // A folder of the user's own, apart from settingsFolder(), where a rewrite of the
+    // settings file in place keeps a copy of the new contents until it is done (made when
+    // needed); empty when there is none.
+    virtual std::string rewriteCopyFolder() { return {}; }
+
     // The program's title (setAppTitle), the caption of a message box that has none of
     // its own.
     std::u16string appTitle() const;
@@ -77,10 +91,22 @@ public:
 
     // Taking a colour from anywhere on the screen. Empty when a pick can be made here;
     // otherwise why not, in words for the user.
-    virtual std::u16string screenPickUnavailable() { return u"この環境では画面から色を取れません。"; }
+    // A platform with no pick of its own gives the program's text (setNoScreenPickText).
+    virtual std::u16string screenPickUnavailable();
     // Starts a pick and returns at once. `picked` runs later with the plain packed colour
     // the user took; it never runs when the user cancels or the pick cannot be made.
     virtual void pickScreenColour(std::function<void(Colour)> picked) { (void)picked; }
+    // Ends a pick under way as a cancel, releasing any grab of the pointer and the
+    // keyboard it holds (the program is ending).
+    virtual void endScreenPick() {}
+
+protected:
+    // Where reportQuietly writes: standard error, one line after the program's title; a
+    // platform with a system log writes there too.
+    virtual void writeReport(const std::u16string& text);
+
+private:
+    bool failedQuietly_ = false;
 };
 
 // The platform in use. setPlatform is called once by main() or by a test fixture.
@@ -89,6 +115,10 @@ void setPlatform(Platform* p);
 
 // The program's title, given by the program (this layer has no name of its own).
 void setAppTitle(std::u16string title);
+
+// Why no colour can be taken from the screen where the platform has no way to, in words
+// for the user, given by the program (this layer has no words of its own).
+void setNoScreenPickText(std::u16string text);
 
 // A plain packed colour for c: system codes become the system colour's current value.
 Colour resolveColour(Colour c);

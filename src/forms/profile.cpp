@@ -14,9 +14,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "forms/failure.h"
 #include "forms/profile_io.h"
@@ -130,39 +133,6 @@ bool writeAll(int fd, std::string_view bytes, int& err, bool faultable = true) {
         return false;
     }
     return true;
-}
-
-std::string baseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Rewrites an existing file in place, for a folder that refuses new files: the new bytes
-// over the old from the start, then the length cut. When that fails the old bytes are
-// written back, so the file ends as it was.
-void rewriteInPlace(const std::string& target, std::string_view contents) {
-    std::string old;
-    if (readFile(target, old) != ReadResult::Ok) fileError("cannot read", target, errno);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) fileError("cannot open", target, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        fileError("not a regular file", target);
-    }
-    int err = 0;
-    const bool ok = writeAll(fd, contents, err) &&
-                    ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
-    if (!ok) {
-        if (err == 0) err = errno;
-        int ignored = 0;
-        if (::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old, ignored, false) &&
-            ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && ::fsync(fd) == 0) {
-        }
-        ::close(fd);
-        fileError("cannot write", target, err);
-    }
-    if (::close(fd) != 0) fileError("cannot write", target, errno);
 }
 
 // Makes the temporary file for an atomic save in `dir`: unnamed when the file system
@@ -323,7 +293,71 @@ void removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0) fileError("cannot remove", path, errno);
 }
 
-void writeWhole(const std::string& path, std::string_view contents) {
+void rewriteInPlace(const std::string& target, std::string_view contents, bool& restored) {
+    restored = true;
+    std::string old;
+    if (readFile(target, old) != ReadResult::Ok) fileError("cannot read", target, errno);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fileError("cannot open", target, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fileError("not a regular file", target);
+    }
+    int err = 0;
+    const bool ok = writeAll(fd, contents, err) &&
+                    ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
+    if (!ok) {
+        if (err == 0) err = errno;
+        int ignored = 0;
+        restored = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old, ignored, false) &&
+                   ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && ::fsync(fd) == 0;
+        ::close(fd);
+        fileError("cannot write", target, err);
+    }
+    if (::close(fd) != 0) {
+        restored = false;
+        fileError("cannot write", target, errno);
+    }
+}
+
+void makeFolders(const std::string& folder) {
+    struct stat st {};
+    if (folder.empty() || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return;
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) makeFolders(folder.substr(0, slash));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        fileError("cannot make the folder", folder, errno);
+}
+
+void removeQuietly(const std::string& path) { ::unlink(path.c_str()); }
+
+void removeTemporaries(const std::string& target) {
+    const std::string base = baseName(target);
+    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (DIR* d = ::fdopendir(fd)) {
+        std::vector<std::string> stale;
+        while (const dirent* e = ::readdir(d))
+            if (isTemporaryOf(e->d_name, base, false)) stale.emplace_back(e->d_name);
+        for (const auto& name : stale) ::unlinkat(::dirfd(d), name.c_str(), 0);
+        ::closedir(d);
+    } else {
+        ::close(fd);
+    }
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void writeWhole(const std::string& path, std::string_view contents, const InPlace& inPlace) {
     // A symbolic link stays a link: the file it names is the one written.
     const std::string target = ResolveLinks(path);
 
@@ -334,7 +368,8 @@ void writeWhole(const std::string& path, std::string_view contents) {
         if (readOnly(target, st)) fileError("the file is read-only", target);
         if (!FolderWritable(target)) {
             // Only new files are refused here; the file itself takes the new contents.
-            rewriteInPlace(target, contents);
+            if (!inPlace) fileError("the folder is read-only", folderOf(target));
+            inPlace(target, contents);
             return;
         }
     } else if (errno != ENOENT) {
@@ -367,6 +402,7 @@ std::string ResolveLinks(const std::string& path) {
 }
 
 bool FolderWritable(const std::string& path) {
+    if (io::refuseNewFiles()) return false;
     const std::string dir = folderOf(path);
     struct stat st {};
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !readOnly(dir, st);
@@ -426,27 +462,27 @@ std::string BytesOfText(std::u16string_view text) {
     return out;
 }
 
-SaveLock::SaveLock(const std::string& path) {
+SaveLock::SaveLock(const std::string& path, int waitMs) {
     const std::string target = ResolveLinks(path);
-    const std::string dir = folderOf(target);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    while (::flock(fd, LOCK_EX) != 0) {
+    // Asked again every few milliseconds up to the limit, so that a copy stopped while it
+    // holds the lock (a debugger, a hung disk) never freezes this one.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        ::close(fd);
-        return;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+            state_ = errno == EWOULDBLOCK ? State::Busy : State::Unlockable;
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     handle_ = fd;
+    state_ = State::Held;
     // Under the lock no other save to this file is under way, so any of its temporary
     // files is what a killed save left.
-    const std::string base = baseName(target);
-    if (DIR* d = ::fdopendir(::dup(fd))) {
-        std::vector<std::string> stale;
-        while (const dirent* e = ::readdir(d))
-            if (io::isTemporaryOf(e->d_name, base, false)) stale.emplace_back(e->d_name);
-        ::closedir(d);
-        for (const auto& name : stale) ::unlinkat(fd, name.c_str(), 0);
-    }
+    io::removeTemporaries(target);
 }
 
 SaveLock::~SaveLock() {

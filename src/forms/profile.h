@@ -51,8 +51,19 @@ void DeleteFile(const std::string& path);
 // Failure(FileError) leaves the old file untouched and no temporary file behind. A
 // symbolic link stays: the file it names is written (created when it dangles and its
 // folder exists). When the folder refuses new files but the file itself is writable, the
-// file is rewritten in place instead, and put back as it was when that fails.
-void WriteWholeFile(const std::string& path, std::string_view contents);
+// file is rewritten in place instead: the new contents are first kept whole in
+// `copyFolder` (a folder of the user's own, apart from the file's; made when missing),
+// then written over the old, then the copy is removed; so a kill at any moment leaves
+// either the old file or, once FinishRewrite has run, the new one. Without a copy folder
+// that can be written such a rewrite is refused (Failure(FileError), the file as it was).
+// A rewrite that fails puts the old bytes back.
+void WriteWholeFile(const std::string& path, std::string_view contents, const std::string& copyFolder = {});
+
+// Completes a rewrite in place that a kill cut off: when `copyFolder` holds the new
+// contents of the file at `path`, they are written over it and the copy removed. Run it
+// under the SaveLock before the file is read. False when a copy is there but could not
+// be written to the file (which then may be torn: read it as unreadable).
+bool FinishRewrite(const std::string& path, const std::string& copyFolder);
 
 // Files larger than this are not read at all: they count as unreadable. Far above what
 // any settings file of the program holds (32767 favourites are about 9 MB).
@@ -143,18 +154,26 @@ std::string BytesOfText(std::u16string_view text);
 
 // Holds an advisory lock for a save to the file at `path` (on its folder, which the
 // atomic replacement leaves in place; on Windows a named mutex of the file's full path),
-// so that saves of copies of the program run one after another. On the way in it
-// removes the temporary files that a save killed before its end left beside that file.
-// A folder that cannot be locked is saved unlocked.
+// so that saves of copies of the program run one after another. A lock another copy
+// holds is waited for up to `wait`; then state() is Busy and the caller must not write.
+// On the way in it removes the temporary files that a save killed before its end left
+// beside that file. A folder that cannot be locked at all is Unlockable, and may be
+// saved unlocked.
 class SaveLock {
 public:
-    explicit SaveLock(const std::string& path);
+    enum class State { Held, Busy, Unlockable };
+    static constexpr int kWaitMs = 2000;
+
+    explicit SaveLock(const std::string& path, int waitMs = kWaitMs);
     ~SaveLock();
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
+    State state() const { return state_; }
+
 private:
     std::intptr_t handle_ = -1;  // the folder's descriptor, or the mutex's handle
+    State state_ = State::Unlockable;
 };
 
 }  // namespace forms::profile

@@ -24,9 +24,29 @@ ReadResult readStream(const std::string& path, const std::function<void(std::str
 [[noreturn]] void fileError(const std::string& what, const std::string& path, long err = 0);
 
 // The file-system part of WriteWholeFile and DeleteFile (the cache is dropped by the
-// caller).
-void writeWhole(const std::string& path, std::string_view contents);
+// caller). When the folder of the file (links followed) refuses new files but the file
+// itself may be written, writeWhole hands it to `inPlace`; without one that fails.
+using InPlace = std::function<void(const std::string& target, std::string_view contents)>;
+void writeWhole(const std::string& path, std::string_view contents, const InPlace& inPlace);
 void removeFile(const std::string& path);
+
+// Rewrites the existing regular file `target` in place: the new bytes over the old from
+// the start, then the length cut, then flushed. On failure (Failure(FileError)) the old
+// bytes are written back; `restored` says whether that left the file as it was.
+void rewriteInPlace(const std::string& target, std::string_view contents, bool& restored);
+
+// Makes `folder` and its missing parents (a folder made here is the user's alone).
+void makeFolders(const std::string& folder);
+
+// Removes `path` when it is there; quiet about every failure.
+void removeQuietly(const std::string& path);
+
+// Removes the temporary files a killed save to `target` left beside it (isTemporaryOf).
+void removeTemporaries(const std::string& target);
+
+// `name` in `folder`, and the last part of a path.
+std::string join(const std::string& folder, const std::string& name);
+std::string baseName(const std::string& path);
 
 // The length of the longest start of `s` of at most `max` bytes that ends at a character
 // boundary of the file's code page.
@@ -46,5 +66,7 @@ bool isTemporaryOf(std::string_view name, std::string_view base, bool foldCase);
 
 // The WriteFault seam: the byte at which a whole-file write fails, while one is set.
 std::optional<size_t>& writeFault();
+// The RefuseNewFiles seam: while set, FolderWritable says no.
+bool& refuseNewFiles();
 
 }  // namespace forms::profile::io

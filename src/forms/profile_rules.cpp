@@ -4,7 +4,9 @@
 // profile_io.h, which each platform implements.
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "forms/failure.h"
 #include "forms/profile.h"
@@ -129,6 +131,11 @@ namespace io {
 
 std::optional<size_t>& writeFault() { return failAt; }
 
+bool& refuseNewFiles() {
+    static bool refuse = false;
+    return refuse;
+}
+
 bool isTemporaryOf(std::string_view name, std::string_view base, bool foldCase) {
     if (name.size() <= base.size() + 4) return false;
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -232,10 +239,120 @@ void DeleteFile(const std::string& path) {
     io::removeFile(path);
 }
 
-void WriteWholeFile(const std::string& path, std::string_view contents) {
+namespace {
+
+uint64_t hashOf(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string hex(uint64_t v) {
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<size_t>(i)] = "0123456789abcdef"[v & 15];
+    return out;
+}
+
+// The copy of a rewrite in place: named after the file and its full path, so that the
+// files of several programs' folders never share one; it begins with a line naming the
+// file and one giving the contents' length and hash, so that only a whole copy of this
+// file's new contents is ever taken up.
+std::string copyPathOf(const std::string& target, const std::string& copyFolder) {
+    return io::join(copyFolder, io::baseName(target) + ".rewrite-" + hex(hashOf(target)));
+}
+
+std::string copyText(const std::string& target, std::string_view contents) {
+    std::string out =
+        "rewrite of\n" + target + "\n" + std::to_string(contents.size()) + " " + hex(hashOf(contents)) + "\n";
+    out += contents;
+    return out;
+}
+
+std::optional<std::string_view> contentsOfCopy(std::string_view copy, const std::string& target) {
+    const std::string head = "rewrite of\n" + target + "\n";
+    if (copy.substr(0, head.size()) != head) return std::nullopt;
+    copy.remove_prefix(head.size());
+    const size_t nl = copy.find('\n');
+    if (nl == std::string_view::npos) return std::nullopt;
+    const std::string_view line = copy.substr(0, nl);
+    std::string_view contents = copy.substr(nl + 1);
+    if (line != std::to_string(contents.size()) + " " + hex(hashOf(contents))) return std::nullopt;
+    return contents;
+}
+
+// The rewrite in place with its copy: the copy is made whole first (in one step, as any
+// new file is), then the file is rewritten, then the copy goes. A rewrite that failed and
+// put the old bytes back takes its copy away too; one that could not leaves it, so that
+// the next start finishes it.
+void rewriteWithCopy(const std::string& target, std::string_view contents, const std::string& copyFolder) {
+    if (copyFolder.empty()) io::fileError("no folder for a copy of the new contents of", target);
+    const std::string copy = copyPathOf(target, copyFolder);
+    {
+        // The test seams stand for the file's own disk and folder, not the copy's.
+        const std::optional<size_t> fault = std::exchange(io::writeFault(), std::nullopt);
+        const bool refuse = std::exchange(io::refuseNewFiles(), false);
+        const auto restoreSeams = [&] {
+            io::writeFault() = fault;
+            io::refuseNewFiles() = refuse;
+        };
+        try {
+            io::makeFolders(copyFolder);
+            io::writeWhole(copy, copyText(target, contents), nullptr);
+        } catch (...) {
+            restoreSeams();
+            throw;
+        }
+        restoreSeams();
+    }
+    bool restored = false;
+    try {
+        io::rewriteInPlace(target, contents, restored);
+    } catch (...) {
+        if (restored) io::removeQuietly(copy);
+        throw;
+    }
+    io::removeQuietly(copy);
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::string& path, std::string_view contents, const std::string& copyFolder) {
     cache.erase(path);
     cache.erase(ResolveLinks(path));
-    io::writeWhole(path, contents);
+    io::writeWhole(path, contents, [&](const std::string& target, std::string_view c) {
+        rewriteWithCopy(target, c, copyFolder);
+    });
+}
+
+bool FinishRewrite(const std::string& path, const std::string& copyFolder) {
+    if (copyFolder.empty()) return true;
+    const std::string target = ResolveLinks(path);
+    const std::string copy = copyPathOf(target, copyFolder);
+    io::removeTemporaries(copy);
+    std::string bytes;
+    long err = 0;
+    const io::ReadResult r = readFile(copy, bytes, err);
+    if (r == io::ReadResult::Missing) return true;
+    if (r == io::ReadResult::Failed) return false;
+    const std::optional<std::string_view> contents = contentsOfCopy(bytes, target);
+    std::string now;
+    const io::ReadResult t = contents ? readFile(target, now, err) : io::ReadResult::Missing;
+    // A copy that is not whole, or of a file that is gone, finishes nothing.
+    if (t != io::ReadResult::Missing && !(t == io::ReadResult::Ok && now == *contents)) {
+        cache.erase(path);
+        cache.erase(target);
+        try {
+            bool restored = false;
+            io::rewriteInPlace(target, *contents, restored);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    io::removeQuietly(copy);
+    return true;
 }
 
 SectionReader::SectionReader(std::string_view section, Keep keep, size_t valueMax)
@@ -362,5 +479,9 @@ CachedReads::~CachedReads() {
 WriteFault::WriteFault(size_t failAtByte) { failAt = failAtByte; }
 
 WriteFault::~WriteFault() { failAt.reset(); }
+
+RefuseNewFiles::RefuseNewFiles() { io::refuseNewFiles() = true; }
+
+RefuseNewFiles::~RefuseNewFiles() { io::refuseNewFiles() = false; }
 
 }  // namespace forms::profile

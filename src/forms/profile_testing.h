@@ -30,4 +30,16 @@ public:
     WriteFault& operator=(const WriteFault&) = delete;
 };
 
+// Test seam standing for a folder that refuses new files while its file may be written
+// (a read-only folder, which a test run with full rights, or under wine, cannot make):
+// while a RefuseNewFiles object lives, FolderWritable says no, so every whole-file write
+// rewrites an existing file in place and a removal empties it.
+class RefuseNewFiles {
+public:
+    RefuseNewFiles();
+    ~RefuseNewFiles();
+    RefuseNewFiles(const RefuseNewFiles&) = delete;
+    RefuseNewFiles& operator=(const RefuseNewFiles&) = delete;
+};
+
 }  // namespace forms::profile

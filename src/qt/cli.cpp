@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/location.h"
+#include "app/texts.h"
 #include "program/command_line.h"
 #include "qt/qtplatform.h"
 
@@ -156,7 +156,7 @@ std::optional<int> run(int argc, char** argv) {
     // file's StartupWMClass and name match.
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(forms::location::kAppId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     return std::nullopt;
 }
 

@@ -484,6 +484,12 @@ void QtPlatform::pickScreenColour(std::function<void(forms::Colour)> picked) {
     screenPicker().start(std::move(done));
 }
 
+void QtPlatform::endScreenPick() {
+    // (ScreenPicker has no meta-object of its own, so findChild would take any child.)
+    for (QObject* c : children())
+        if (auto* p = dynamic_cast<ScreenPicker*>(c); p && p->active()) p->finish(false);
+}
+
 ScreenPicker& QtPlatform::screenPicker() {
     // ScreenPicker has no meta-object of its own, so findChild would take any child.
     for (QObject* c : children())

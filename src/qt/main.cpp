@@ -49,5 +49,6 @@ int main(int argc, char** argv) {
     view::SessionEnd sessionEnd(frm);  // signals and the session manager close the program properly
     const int status = frm.loaded() ? QApplication::exec() : 0;
     forms::setPlatform(nullptr);
-    return status;
+    // A save that failed at an end of session (reported, nobody to tell) ends it with 1.
+    return platform.failedQuietly() ? 1 : status;
 }

@@ -1,5 +1,7 @@
 #include "qt/qtplatform.h"
 
+#include <syslog.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -11,7 +13,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "favorites/ini.h"
 #include "forms/location.h"
+#include "forms/text.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
 #include "qt/placement.h"
@@ -212,10 +216,16 @@ std::string QtPlatform::programFolder() {
 
 std::string QtPlatform::settingsFolder() {
     if (folder_) return *folder_;
-    return forms::location::settingsFolder(programFolder());
+    return forms::location::settingsFolder(programFolder(), ini::LocationNames());
 }
 
 void QtPlatform::makeSettingsFolder() { forms::location::makeFolder(settingsFolder()); }
+
+std::string QtPlatform::rewriteCopyFolder() {
+    // The user's own folder of the program; a test's folder has none of its own.
+    if (folder_) return {};
+    return forms::location::userFolder(ini::LocationNames());
+}
 
 void QtPlatform::doEvents() { QCoreApplication::processEvents(); }
 
@@ -223,6 +233,15 @@ void QtPlatform::formLoaded(forms::Form& form) { windows_.open(form, *this); }
 
 void QtPlatform::formUnloaded(forms::Form& form) {
     if (windows_.close(form)) QCoreApplication::quit();
+}
+
+void QtPlatform::writeReport(const std::u16string& text) {
+    forms::Platform::writeReport(text);
+    // The system log, one line: the message's line break as a blank.
+    std::string line = forms::toUtf8(appTitle()) + ": " + forms::toUtf8(text);
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    ::syslog(LOG_USER | LOG_ERR, "%s", line.c_str());
 }
 
 void QtPlatform::runModal(forms::Form& form) {

@@ -51,6 +51,7 @@ public:
     // Beside the executable for a copy in a folder the user may write, else the user's
     // configuration folder (forms/location.h); a test's chosen folder holds both.
     std::string settingsFolder() override;
+    std::string rewriteCopyFolder() override;
     void makeSettingsFolder() override;
     void doEvents() override;
     void formLoaded(forms::Form& form) override;
@@ -59,6 +60,12 @@ public:
     // The screen pick (eyedropper.cpp): the screens grabbed where they can be read, the
     // desktop portal's picker on Wayland.
     std::u16string screenPickUnavailable() override;
+    void endScreenPick() override;
+
+protected:
+    void writeReport(const std::u16string& text) override;
+
+public:
     void pickScreenColour(std::function<void(forms::Colour)> picked) override;
     ScreenPicker& screenPicker();
 

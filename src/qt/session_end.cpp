@@ -14,7 +14,7 @@
 #include <exception>
 
 #include "app/frmColor.h"
-#include "forms/headless.h"
+#include "forms/platform.h"
 
 namespace view {
 namespace {
@@ -41,21 +41,18 @@ frmColor* running = nullptr;
 
 // The toolkit ends the process with exit() when the display connection breaks, from
 // inside the event loop. Closing windows there would talk to the dead display; the
-// favourites are plain data and a file, so they are saved, with any message about a
-// failed save kept off the screen.
+// favourites are plain data and a file, so they are saved to the file the program
+// loaded, quietly (nobody can answer a message): a failure is reported with its path and
+// ends the program with status 1.
 void saveAtExit() {
     frmColor* f = running;
     running = nullptr;
     if (!f || !f->loaded() || f->oKini != 1) return;
-    forms::Platform* shown = &forms::platform();
-    forms::HeadlessPlatform quiet;
     try {
-        quiet.folder = shown->programFolder();
-        forms::setPlatform(&quiet);
-        f->SaveFavorites();
+        f->SaveFavoritesQuietly();
     } catch (const std::exception&) {
     }
-    forms::setPlatform(shown);
+    if (forms::platform().failedQuietly()) std::_Exit(1);
 }
 
 }  // namespace
@@ -83,7 +80,7 @@ SessionEnd::SessionEnd(frmColor& main) : main_(main) {
     // shut-down runs before it ends.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
-        connect(gui, &QCoreApplication::aboutToQuit, this, [this] { main_.userEndSession(); });
+        connect(gui, &QCoreApplication::aboutToQuit, this, [this] { main_.EndSession(); });
     }
 }
 
@@ -110,8 +107,12 @@ void SessionEnd::signalArrived() {
 }
 
 void SessionEnd::endSession() {
-    main_.userEndSession();
-    QCoreApplication::exit(0);
+    // The main window closes for the session's end (its shut-down runs once, however
+    // often this is asked for); every event loop then ends, a failure message that waits
+    // for nobody included, with status 1 when the favourites could not be saved.
+    running = nullptr;
+    main_.EndSession();
+    QCoreApplication::exit(forms::platform().failedQuietly() ? 1 : 0);
 }
 
 }  // namespace view

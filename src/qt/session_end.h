@@ -1,9 +1,10 @@
 // SessionEnd: the program's shut-down for every way a session can end it besides its own
 // close commands. SIGTERM, SIGHUP and SIGINT (log-out, system shut-down, a closed
 // terminal, Ctrl+C) and the session manager's end of session close the main window the
-// ordinary way, favourites save included, from the event loop, and the program exits 0.
-// When the display connection is lost the toolkit exits at once; the favourites are
-// still saved then.
+// ordinary way from the event loop, with the favourites saved quietly (nobody is there to
+// answer a message: a failure goes to standard error and the system log), and the
+// program exits 0, or 1 when the save failed. When the display connection is lost the
+// toolkit exits at once; the favourites are still saved then, the same way.
 #pragma once
 
 #include <QObject>
@@ -22,7 +23,8 @@ public:
     SessionEnd(const SessionEnd&) = delete;
     SessionEnd& operator=(const SessionEnd&) = delete;
 
-    // The main window's shut-down, once, then the event loop ends with status 0.
+    // The main window's shut-down, once, then the event loop ends: status 0, or 1 when
+    // the favourites could not be saved (standard error and the system log say where).
     void endSession();
 
 private:

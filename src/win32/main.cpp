@@ -89,5 +89,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         if (frm.loaded()) status = platform.run();
     }
     forms::setPlatform(nullptr);
-    return status;
+    // A save that failed at an end of session (reported, nobody to tell) ends it with 1.
+    return platform.failedQuietly() ? 1 : status;
 }

@@ -59,11 +59,6 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string baseName(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool isReadOnly(DWORD attrs) { return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY); }
 
 bool missing(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
@@ -155,31 +150,6 @@ bool markForDeletion(HANDLE h, bool on) {
 
 std::wstring temporaryName(const std::wstring& target, int attempt) {
     return target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
-}
-
-// Rewrites an existing file in place, for a folder that refuses new files: the new bytes
-// over the old from the start, then the length cut. When that fails the old bytes are
-// written back, so the file ends as it was.
-void rewriteInPlace(const std::string& target, std::string_view contents) {
-    std::string old;
-    DWORD err = 0;
-    if (readFile(target, old, err) != ReadResult::Ok)
-        fileError("cannot read", target, static_cast<long>(err));
-    const HANDLE h = CreateFileW(widePath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-    if (h == INVALID_HANDLE_VALUE) fileError("cannot open", target, static_cast<long>(GetLastError()));
-    const bool ok = writeAll(h, contents, err) && SetEndOfFile(h) && FlushFileBuffers(h);
-    if (!ok) {
-        if (err == 0) err = GetLastError();
-        DWORD ignored = 0;
-        LARGE_INTEGER zero{};
-        if (SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) && writeAll(h, old, ignored, false) &&
-            SetEndOfFile(h) && FlushFileBuffers(h)) {
-        }
-        CloseHandle(h);
-        fileError("cannot write", target, static_cast<long>(err));
-    }
-    if (!CloseHandle(h)) fileError("cannot write", target, static_cast<long>(GetLastError()));
 }
 
 // Makes the temporary file beside `target`; INVALID_HANDLE_VALUE with `err` when the
@@ -303,7 +273,71 @@ void removeFile(const std::string& path) {
     if (!DeleteFileW(w.c_str())) fileError("cannot remove", path, static_cast<long>(GetLastError()));
 }
 
-void writeWhole(const std::string& path, std::string_view contents) {
+void rewriteInPlace(const std::string& target, std::string_view contents, bool& restored) {
+    restored = true;
+    std::string old;
+    DWORD err = 0;
+    if (readFile(target, old, err) != ReadResult::Ok)
+        fileError("cannot read", target, static_cast<long>(err));
+    const HANDLE h = CreateFileW(widePath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (h == INVALID_HANDLE_VALUE) fileError("cannot open", target, static_cast<long>(GetLastError()));
+    const bool ok = writeAll(h, contents, err) && SetEndOfFile(h) && FlushFileBuffers(h);
+    if (!ok) {
+        if (err == 0) err = GetLastError();
+        DWORD ignored = 0;
+        LARGE_INTEGER zero{};
+        restored = SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) && writeAll(h, old, ignored, false) &&
+                   SetEndOfFile(h) && FlushFileBuffers(h);
+        CloseHandle(h);
+        fileError("cannot write", target, static_cast<long>(err));
+    }
+    if (!CloseHandle(h)) {
+        restored = false;
+        fileError("cannot write", target, static_cast<long>(GetLastError()));
+    }
+}
+
+void makeFolders(const std::string& folder) {
+    const std::wstring w = widePath(folder);
+    const DWORD attrs = GetFileAttributesW(w.c_str());
+    if (folder.empty() || (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY))) return;
+    const size_t slash = folder.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0 && !(slash == 2 && folder[1] == ':'))
+        makeFolders(folder.substr(0, slash));
+    if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        fileError("cannot make the folder", folder, static_cast<long>(GetLastError()));
+}
+
+void removeQuietly(const std::string& path) { DeleteFileW(widePath(path).c_str()); }
+
+void removeTemporaries(const std::string& target) {
+    const std::string dir = folderOf(target), base = baseName(target);
+    WIN32_FIND_DATAW found{};
+    const std::wstring prefix =
+        dir.back() == '\\' || dir.back() == '/' ? widePath(dir) : widePath(dir) + L"\\";
+    const HANDLE f = FindFirstFileW((prefix + widePath(base) + L".tmp*").c_str(), &found);
+    if (f == INVALID_HANDLE_VALUE) return;
+    std::vector<std::wstring> stale;
+    do {
+        if (isTemporaryOf(utf8Path(found.cFileName), base, true))
+            stale.emplace_back(prefix + found.cFileName);
+    } while (FindNextFileW(f, &found));
+    FindClose(f);
+    for (const auto& name : stale) DeleteFileW(name.c_str());
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
+    return folder + "\\" + name;
+}
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void writeWhole(const std::string& path, std::string_view contents, const InPlace& inPlace) {
     // A symbolic link stays a link: the file it names is the one written.
     const std::string target = ResolveLinks(path);
     const DWORD attrs = GetFileAttributesW(widePath(target).c_str());
@@ -312,7 +346,8 @@ void writeWhole(const std::string& path, std::string_view contents) {
         if (isReadOnly(attrs)) fileError("the file is read-only", target);
         if (!FolderWritable(target)) {
             // Only new files are refused here; the file itself takes the new contents.
-            rewriteInPlace(target, contents);
+            if (!inPlace) fileError("the folder refuses new files", folderOf(target));
+            inPlace(target, contents);
             return;
         }
     } else if (const DWORD e = GetLastError(); !missing(e)) {
@@ -350,6 +385,7 @@ std::string ResolveLinks(const std::string& path) {
 }
 
 bool FolderWritable(const std::string& path) {
+    if (io::refuseNewFiles()) return false;
     // Windows gives folders no read-only mark that refuses new files: try making one. The
     // probe goes with its handle, a kill included.
     const std::wstring dir = widePath(folderOf(path));
@@ -447,32 +483,23 @@ std::string BytesOfText(std::u16string_view text) {
     return out;
 }
 
-SaveLock::SaveLock(const std::string& path) {
+SaveLock::SaveLock(const std::string& path, int waitMs) {
     const std::string target = ResolveLinks(path);
     const HANDLE m = CreateMutexW(nullptr, FALSE, lockName(target).c_str());
     if (!m) return;
-    // A copy killed while it held the lock leaves it abandoned, which hands it on.
-    const DWORD got = WaitForSingleObject(m, INFINITE);
+    // A copy killed while it held the lock leaves it abandoned, which hands it on; one
+    // that holds it too long (stopped in a debugger, a hung disk) is not waited for.
+    const DWORD got = WaitForSingleObject(m, static_cast<DWORD>(waitMs));
     if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+        state_ = got == WAIT_TIMEOUT ? State::Busy : State::Unlockable;
         CloseHandle(m);
         return;
     }
     handle_ = reinterpret_cast<std::intptr_t>(m);
+    state_ = State::Held;
     // Under the lock no other save to this file is under way, so any of its temporary
     // files is what a killed save left.
-    const std::string dir = folderOf(target), base = baseName(target);
-    WIN32_FIND_DATAW found{};
-    const std::wstring prefix =
-        dir.back() == '\\' || dir.back() == '/' ? widePath(dir) : widePath(dir) + L"\\";
-    const HANDLE f = FindFirstFileW((prefix + widePath(base) + L".tmp*").c_str(), &found);
-    if (f == INVALID_HANDLE_VALUE) return;
-    std::vector<std::wstring> stale;
-    do {
-        if (io::isTemporaryOf(utf8Path(found.cFileName), base, true))
-            stale.emplace_back(prefix + found.cFileName);
-    } while (FindNextFileW(f, &found));
-    FindClose(f);
-    for (const auto& name : stale) DeleteFileW(name.c_str());
+    io::removeTemporaries(target);
 }
 
 SaveLock::~SaveLock() {

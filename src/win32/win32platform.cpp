@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "favorites/ini.h"
 #include "forms/failure.h"
 #include "forms/text.h"
 #include "win32/eyedropper.h"
@@ -145,6 +146,28 @@ std::pair<int, int> Win32Platform::screenSizeTwips() {
     ReleaseDC(nullptr, dc);
     return {MulDiv(GetSystemMetrics(SM_CXSCREEN), 1440, dpiX > 0 ? dpiX : 96),
             MulDiv(GetSystemMetrics(SM_CYSCREEN), 1440, dpiY > 0 ? dpiY : 96)};
+}
+
+void Win32Platform::writeReport(const std::u16string& text) {
+    forms::Platform::writeReport(text);
+    // The system's event log, under the program's title as its source.
+    const std::u16string title = appTitle();
+    if (HANDLE log = RegisterEventSourceW(nullptr, reinterpret_cast<LPCWSTR>(title.c_str()))) {
+        LPCWSTR strings[] = {reinterpret_cast<LPCWSTR>(text.c_str())};
+        ReportEventW(log, EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, strings, nullptr);
+        DeregisterEventSource(log);
+    }
+}
+
+std::string Win32Platform::rewriteCopyFolder() {
+    // The user's own local application data, %LOCALAPPDATA%\velmora; a test's platform
+    // has none.
+    if (!folder_.empty()) return {};
+    wchar_t buf[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", buf, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return forms::toUtf8(std::u16string(reinterpret_cast<const char16_t*>(buf), n)) + "\\" +
+           ini::kUserFolderName;
 }
 
 std::string Win32Platform::programFolder() {

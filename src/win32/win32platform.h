@@ -37,6 +37,7 @@ public:
     forms::Colour sysColour(int n) override;
     std::pair<int, int> screenSizeTwips() override;
     std::string programFolder() override;
+    std::string rewriteCopyFolder() override;
     void doEvents() override;
     void formLoaded(forms::Form& form) override;
     void formUnloaded(forms::Form& form) override;
@@ -59,6 +60,9 @@ public:
     // Keys for the forms layer to route (and Alt with a letter for the access keys);
     // true when the message was taken.
     bool preTranslate(MSG& msg);
+
+protected:
+    void writeReport(const std::u16string& text) override;
 
 private:
     HWND mainWindow() const;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/texts.h"
+#include "favorites/ini.h"
 #include "forms/failure.h"
 #include "support/temp_folder.h"
 
@@ -36,7 +38,9 @@ struct Folders {
         fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     }
-    std::string at(const char* xdgValue) { return settingsFolder(prog.string(), xdgValue, home.c_str()); }
+    std::string at(const char* xdgValue) {
+        return settingsFolder(prog.string(), ini::LocationNames(), xdgValue, home.c_str());
+    }
 };
 
 TEST(SettingsLocation, AWritableProgramFolderKeepsTheFileBesideTheExecutable) {
@@ -57,17 +61,34 @@ TEST(SettingsLocation, AFolderWithoutWritePermissionSendsItToTheUsersConfigFolde
     EXPECT_EQ(f.at(nullptr), fallback);
     EXPECT_EQ(f.at(""), fallback);
     EXPECT_EQ(f.at("relative/dir"), fallback);
-    EXPECT_EQ(settingsFolder((f.tmp.path() / "missing").string(), f.xdg.c_str(), nullptr),
-              f.xdg + "/velmora");
+    EXPECT_EQ(
+        settingsFolder((f.tmp.path() / "missing").string(), ini::LocationNames(), f.xdg.c_str(), nullptr),
+        f.xdg + "/velmora");
 }
 
-TEST(SettingsLocation, AWritableFileBesideTheProgramStaysInUseInAReadOnlyFolder) {
-    Folders f;
-    f.touch(f.prog / "velmora.ini");
-    f.readOnly(f.prog);
-    EXPECT_EQ(f.at(f.xdg.c_str()), f.prog.string());
-    f.readOnly(f.prog / "velmora.ini");
-    EXPECT_EQ(f.at(f.xdg.c_str()), f.xdg + "/velmora");
+// A file beside the program that can be read is the settings file, whatever its write
+// bits and its folder's; one that cannot be read counts as none.
+TEST(SettingsLocation, AReadableFileBesideTheProgramIsInUseWhateverItsWriteBits) {
+    struct Row {
+        const char* name;
+        fs::perms file;
+        bool folderReadOnly;
+        bool beside;
+    } rows[] = {
+        {"writable file, read-only folder", fs::perms::owner_read | fs::perms::owner_write, true, true},
+        {"read-only file, read-only folder", fs::perms::owner_read, true, true},
+        {"read-only file, writable folder", fs::perms::owner_read, false, true},
+        {"unreadable file, read-only folder", fs::perms::owner_write, true, false},
+        {"unreadable file, writable folder", fs::perms::owner_write, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Folders f;
+        f.touch(f.prog / "velmora.ini");
+        fs::permissions(f.prog / "velmora.ini", r.file);
+        if (r.folderReadOnly) f.readOnly(f.prog);
+        EXPECT_EQ(f.at(f.xdg.c_str()), r.beside ? f.prog.string() : f.xdg + "/velmora");
+    }
 }
 
 TEST(SettingsLocation, AnInstalledCopyUsesTheConfigFolderUnlessAFileIsAlreadyBesideIt) {
@@ -76,13 +97,16 @@ TEST(SettingsLocation, AnInstalledCopyUsesTheConfigFolderUnlessAFileIsAlreadyBes
     Folders f;
     const fs::path bin = f.prog / "bin";
     fs::create_directories(bin);
-    f.touch(f.prog / "share/metainfo" / (std::string(forms::location::kAppId) + ".metainfo.xml"));
-    EXPECT_EQ(settingsFolder(bin.string(), f.xdg.c_str(), f.home.c_str()), f.xdg + "/velmora");
+    f.touch(f.prog / "share/metainfo" / (std::string(kAppId) + ".metainfo.xml"));
+    const auto at = [&] {
+        return settingsFolder(bin.string(), ini::LocationNames(), f.xdg.c_str(), f.home.c_str());
+    };
+    EXPECT_EQ(at(), f.xdg + "/velmora");
     f.touch(bin / "velmora.ini");
-    EXPECT_EQ(settingsFolder(bin.string(), f.xdg.c_str(), f.home.c_str()), bin.string());
-    // A settings file marked read-only is not one the program can write.
+    EXPECT_EQ(at(), bin.string());
+    // A settings file marked read-only is still the one read; only a save to it fails.
     f.readOnly(bin / "velmora.ini");
-    EXPECT_EQ(settingsFolder(bin.string(), f.xdg.c_str(), f.home.c_str()), f.xdg + "/velmora");
+    EXPECT_EQ(at(), bin.string());
 }
 
 TEST(SettingsLocation, TheFolderIsMadePrivateWithItsParents) {

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <thread>
@@ -227,7 +229,8 @@ TEST_F(FavFixture, NoFavouriteCarriesALineEndIntoTheFile) {
     f->mnuFavAdd.userClick();
     for (const char16_t* bad : {u"RGB(1,2,3)\nNo.9=RGB(6,6,6)", u"RGB(1,2,3)\r[Other]"}) {
         SCOPED_TRACE(forms::toUtf8(bad));
-        EXPECT_THROW(ini::ReplaceIni(ini().string(), u"Favorites", {{u"No.1", bad}}), forms::Failure);
+        EXPECT_THROW(ini::ReplaceIni(ini().string(), u"Favorites", {{u"No.1", bad}}, copies.string()),
+                     forms::Failure);
         EXPECT_EQ(files::read(ini()), kTwo);
     }
     f->mnuFavSelList[3].setCaption(u"RGB(1,2,3)\nNo.9=RGB(6,6,6)");
@@ -268,40 +271,101 @@ TEST_F(FavFixture, AFileTheUserMayNotReadIsNeverReplaced) {
     EXPECT_EQ(files::names(folder), std::set<std::string>{"velmora.ini"});
 }
 
-// A save killed at any moment leaves the file whole, old or new; what it leaves beside
-// the file is gone after the next save.
+// A save killed at any moment, on each of its paths, leaves the file whole, old or new,
+// once the next start has finished what the kill cut off; what it leaves beside the file
+// is gone after the next save. The saves go through the lock, the finishing of a cut-off
+// rewrite and the replacement, as the program's do, between a short list, a long one
+// and none at all (the file removed, or emptied where its folder refuses the removal).
 TEST_F(FavFixture, AKilledSaveLeavesTheFileWholeAndNothingBehind) {
-    const std::string a = "[Favorites]\nNo.1=RGB(1,1,1)\n";
-    std::string b = "[Favorites]\n";
-    for (int n = 1; n <= 2000; ++n) b += "No." + std::to_string(n) + "=RGB(2,2,2)\n";
-    const std::vector<std::pair<std::u16string, std::u16string>> ea = {{u"No.1", u"RGB(1,1,1)"}};
-    std::vector<std::pair<std::u16string, std::u16string>> eb;
-    for (int n = 1; n <= 2000; ++n) eb.emplace_back(u"No." + forms::u16(std::to_string(n)), u"RGB(2,2,2)");
-    files::write(ini(), a);
-    std::mt19937 rng(12);
-    int leftovers = 0;
-    for (int round = 0; round < 60; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; ++i) {
-                forms::profile::SaveLock lock(ini().string());
-                ini::ReplaceIni(ini().string(), u"Favorites", i % 2 ? ea : eb);
+    using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
+    // A short list, a long one, none.
+    Entries lists[3] = {{{u"No.1", u"RGB(1,1,1)"}}, {}, {}};
+    std::string texts[3] = {"[Favorites]\nNo.1=RGB(1,1,1)\n", "[Favorites]\n", ""};
+    for (int n = 1; n <= 2000; ++n) {
+        lists[1].emplace_back(u"No." + forms::u16(std::to_string(n)), u"RGB(2,2,2)");
+        texts[1] += "No." + std::to_string(n) + "=RGB(2,2,2)\n";
+    }
+    const std::string path = ini().string(), copyFolder = copies.string();
+    const auto save = [&](const Entries& list) {
+        forms::profile::SaveLock lock(path);
+        ASSERT_TRUE(forms::profile::FinishRewrite(path, copyFolder));
+        ini::ReplaceIni(path, u"Favorites", list, copyFolder);
+    };
+    struct Path {
+        const char* name;
+        bool folderReadOnly;  // the folder refuses new files: the file is rewritten in place
+    } paths[] = {{"replaced in one step", false}, {"rewritten in place", true}};
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        fs::permissions(folder, fs::perms::owner_all);
+        files::write(ini(), texts[0]);
+        if (p.folderReadOnly) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        std::mt19937 rng(12);
+        int finished = 0, leftovers = 0, seen[3] = {0, 0, 0};
+        const int rounds = 500;
+        for (int round = 0; round < rounds; ++round) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (int i = 0;; ++i) save(lists[(i + round) % 3]);
             }
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            if (!fs::is_empty(copies)) ++finished;
+            // The next start finishes what the kill cut off, and reads one whole list.
+            start();
+            const size_t favourites = favs().size();
+            stop();
+            const std::string now = fs::exists(ini()) ? files::read(ini()) : "";
+            const auto* at = std::find(std::begin(texts), std::end(texts), now);
+            ASSERT_NE(at, std::end(texts)) << "round " << round << ": " << now.size() << " bytes";
+            const auto which = static_cast<size_t>(at - std::begin(texts));
+            EXPECT_EQ(favourites, lists[which].size()) << "round " << round;
+            ++seen[which];
+            EXPECT_TRUE(fs::is_empty(copies)) << "round " << round << ": the copy stayed";
+            if (files::names(folder).size() > 1) ++leftovers;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        const std::string now = files::read(ini());
-        ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
-        if (files::names(folder).size() > 1) ++leftovers;
+        save(lists[0]);
+        EXPECT_EQ(files::names(folder), std::set<std::string>{"velmora.ini"})
+            << leftovers << " kills left a file";
+        EXPECT_TRUE(fs::is_empty(copies));
+        std::printf(
+            "[ kill loop ] %s: %d kills; afterwards short %d, long %d, none %d; %d rewrites finished at the "
+            "next start\n",
+            p.name, rounds, seen[0], seen[1], seen[2], finished);
     }
-    {
+}
+
+// A second copy stopped (SIGSTOP, a debugger) while it holds the save lock: this copy
+// still starts, reading the file as it is, and its close ends with the failure message,
+// the file as it was, instead of freezing.
+TEST_F(FavFixture, ACopyStoppedWhileItHoldsTheLockFreezesNoOther) {
+    files::write(ini(), kTwo);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t stopped = ::fork();
+    ASSERT_GE(stopped, 0);
+    if (stopped == 0) {
         forms::profile::SaveLock lock(ini().string());
-        ini::ReplaceIni(ini().string(), u"Favorites", ea);
+        char x = 1;
+        if (::write(ready[1], &x, 1) != 1) ::_exit(1);
+        ::raise(SIGSTOP);
+        ::_exit(0);
     }
-    EXPECT_EQ(files::names(folder), std::set<std::string>{"velmora.ini"})
-        << leftovers << " kills left a file";
+    char x = 0;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    start();
+    EXPECT_EQ(favs(), (std::vector<std::u16string>{u"RGB(1,2,3)", u"RGB(4,5,6)"}));
+    f->mnuFavAdd.userClick();
+    stop();
+    ::kill(stopped, SIGKILL);
+    ::waitpid(stopped, nullptr, 0);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0].text, u"お気に入りを保存できませんでした。\n" + forms::u16(ini().string()));
+    EXPECT_EQ(files::read(ini()), kTwo);
 }
 
 // Two copies of the program on one file, each adding favourites: whichever closes first,

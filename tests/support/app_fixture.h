@@ -20,7 +20,9 @@ class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = testing_support::makeTempFolder();
+        copies = testing_support::makeTempFolder();
         plat.folder = folder.string();
+        plat.copies = copies.string();
         forms::setPlatform(&plat);
         if (startOnSetUp) start();
     }
@@ -29,6 +31,7 @@ protected:
         stop();
         forms::setPlatform(nullptr);
         testing_support::removeFolder(folder);
+        testing_support::removeFolder(copies);
     }
 
     // Creates and loads the main window (the program's start-up).
@@ -56,5 +59,6 @@ protected:
     bool startOnSetUp = true;
     forms::HeadlessPlatform plat;
     std::filesystem::path folder;
+    std::filesystem::path copies;  // the user's own folder, for the copy of a rewrite in place
     testing_support::ProgramPtr f;
 };

@@ -5,16 +5,21 @@
 // killed at any moment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "favorites/fav_fixture.h"
 #include "favorites/ini.h"
 #include "forms/profile.h"
+#include "forms/profile_testing.h"
+#include "support/temp_folder.h"
 // After the forms layer, whose names windows.h would otherwise turn into its macros.
 #include <windows.h>
 #undef DeleteFile
@@ -195,54 +200,141 @@ TEST_F(FavFixture, ASaveWaitsForAnotherSavesLock) {
     EXPECT_TRUE(through);
 }
 
-// The child of the test below: saves one of two lists, over and over, until it is killed.
+using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
+
+// The lists the saves below go between: a short one, a long one, none.
+struct Lists {
+    Entries lists[3] = {{{u"No.1", u"RGB(1,1,1)"}}, {}, {}};
+    std::string texts[3] = {"[Favorites]\r\nNo.1=RGB(1,1,1)\r\n", "[Favorites]\r\n", ""};
+    Lists() {
+        for (int n = 1; n <= 2000; ++n) {
+            lists[1].emplace_back(u"No." + forms::u16(std::to_string(n)), u"RGB(2,2,2)");
+            texts[1] += "No." + std::to_string(n) + "=RGB(2,2,2)\r\n";
+        }
+    }
+};
+
+// One save as the program makes it: under the lock, a cut-off rewrite finished first.
+void saveLikeTheProgram(const std::string& path, const std::string& copies, const Entries& list) {
+    pf::SaveLock lock(path);
+    if (!pf::FinishRewrite(path, copies)) std::abort();
+    ini::ReplaceIni(path, u"Favorites", list, copies);
+}
+
+// The child of the test below: saves the lists in turn until it is killed, telling the
+// parent when its first save begins. With VELMORA_SAVE_IN_PLACE set, every save rewrites
+// the file in place, as in a folder that refuses new files.
 TEST(SaveLoopChild, SavesUntilKilled) {
     const char* path = std::getenv("VELMORA_SAVE_LOOP");
     if (!path) GTEST_SKIP() << "runs only as the child of AKilledSaveLeavesTheFileWhole";
-    std::vector<std::pair<std::u16string, std::u16string>> a = {{u"No.1", u"RGB(1,1,1)"}}, b;
-    for (int n = 1; n <= 2000; ++n) b.emplace_back(u"No." + forms::u16(std::to_string(n)), u"RGB(2,2,2)");
-    for (int i = 0;; ++i) {
-        pf::SaveLock lock(path);
-        ini::ReplaceIni(path, u"Favorites", i % 2 ? a : b);
-    }
+    const Lists l;
+    std::optional<pf::RefuseNewFiles> inPlace;
+    if (std::getenv("VELMORA_SAVE_IN_PLACE")) inPlace.emplace();
+    const std::string copies = std::getenv("VELMORA_SAVE_COPIES");
+    const int first = std::atoi(std::getenv("VELMORA_SAVE_FIRST"));
+    const std::wstring began = L"Local\\velmora-test-save-loop-" + std::to_wstring(first);
+    SetEvent(OpenEventW(EVENT_MODIFY_STATE, FALSE, began.c_str()));
+    for (int i = first;; ++i) saveLikeTheProgram(path, copies, l.lists[i % 3]);
 }
 
-// A save killed at any moment leaves the file whole, old or new; what it leaves beside
-// the file is gone after the next save.
+// A save killed at any moment, on each of its paths, leaves the file whole, old or new,
+// once the next start has finished what the kill cut off; what it leaves beside the file
+// is gone after the next save. A few children run at once, each on a file of its own,
+// since starting a process is slow here.
 TEST_F(FavFixture, AKilledSaveLeavesTheFileWholeAndNothingBehind) {
-    const std::string a = "[Favorites]\r\nNo.1=RGB(1,1,1)\r\n";
-    std::string b = "[Favorites]\r\n";
-    for (int n = 1; n <= 2000; ++n) b += "No." + std::to_string(n) + "=RGB(2,2,2)\r\n";
-    files::write(ini(), a);
+    const Lists l;
     wchar_t self[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    SetEnvironmentVariableW(L"VELMORA_SAVE_LOOP", ini().wstring().c_str());
-    std::mt19937 rng(12);
-    int leftovers = 0;
-    for (int round = 0; round < 20; ++round) {
-        std::wstring cmd = L"\"" + std::wstring(self) + L"\" --gtest_filter=SaveLoopChild.*";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
+    constexpr int kAtOnce = 10;
+    struct Child {
+        fs::path folder = testing_support::makeTempFolder(), copies = testing_support::makeTempFolder();
         PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &si, &pi));
-        // Let it start and save a while, then kill it at some moment of a save.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400 + rng() % 400));
-        TerminateProcess(pi.hProcess, 9);
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        const std::string now = files::read(ini());
-        ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
-        if (files::names(folder).size() > 1) ++leftovers;
+        HANDLE began = nullptr;
+    } children[kAtOnce];
+    const auto nextStart = [&](Child& c) {
+        // The next start finishes what the kill cut off, and reads one whole list.
+        plat.folder = c.folder.string();
+        plat.copies = c.copies.string();
+        start();
+        const size_t favourites = favs().size();
+        stop();
+        return favourites;
+    };
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced in one step");
+        SetEnvironmentVariableW(L"VELMORA_SAVE_IN_PLACE", inPlace ? L"1" : nullptr);
+        for (Child& c : children) files::write(c.folder / "velmora.ini", l.texts[0]);
+        std::mt19937 rng(12);
+        int finished = 0, seen[3] = {0, 0, 0};
+        const int rounds = 500;
+        for (int round = 0; round < rounds; round += kAtOnce) {
+            for (int k = 0; k < kAtOnce; ++k) {
+                Child& c = children[k];
+                const std::wstring n = std::to_wstring(round + k);
+                c.began =
+                    CreateEventW(nullptr, FALSE, FALSE, (L"Local\\velmora-test-save-loop-" + n).c_str());
+                ASSERT_NE(c.began, nullptr);
+                SetEnvironmentVariableW(L"VELMORA_SAVE_LOOP", (c.folder / "velmora.ini").wstring().c_str());
+                SetEnvironmentVariableW(L"VELMORA_SAVE_COPIES", c.copies.wstring().c_str());
+                SetEnvironmentVariableW(L"VELMORA_SAVE_FIRST", n.c_str());
+                std::wstring cmd = L"\"" + std::wstring(self) + L"\" --gtest_filter=SaveLoopChild.*";
+                STARTUPINFOW si{};
+                si.cb = sizeof si;
+                // A busy machine may refuse a new process for a moment.
+                bool made = false;
+                for (int attempt = 0; attempt < 50 && !made; ++attempt) {
+                    made = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                          nullptr, nullptr, &si, &c.pi) != 0;
+                    if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                if (!made) {
+                    for (int j = 0; j < k; ++j) TerminateProcess(children[j].pi.hProcess, 9);
+                    FAIL() << "no child process could be started (error " << GetLastError() << ")";
+                }
+            }
+            // Each is killed at some moment of its first saves.
+            for (Child& c : children) {
+                WaitForSingleObject(c.began, 20000);
+                std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+                TerminateProcess(c.pi.hProcess, 9);
+            }
+            for (Child& c : children) {
+                WaitForSingleObject(c.pi.hProcess, INFINITE);
+                CloseHandle(c.pi.hThread);
+                CloseHandle(c.pi.hProcess);
+                CloseHandle(c.began);
+                if (!fs::is_empty(c.copies)) ++finished;
+                const size_t favourites = nextStart(c);
+                const fs::path ini = c.folder / "velmora.ini";
+                const std::string now = fs::exists(ini) ? files::read(ini) : "";
+                const auto* at = std::find(std::begin(l.texts), std::end(l.texts), now);
+                ASSERT_NE(at, std::end(l.texts)) << "round " << round << ": " << now.size() << " bytes";
+                const auto which = static_cast<size_t>(at - std::begin(l.texts));
+                EXPECT_EQ(favourites, l.lists[which].size()) << "round " << round;
+                ++seen[which];
+                EXPECT_TRUE(fs::is_empty(c.copies)) << "round " << round << ": the copy stayed";
+            }
+        }
+        for (Child& c : children) {
+            std::optional<pf::RefuseNewFiles> refuse;
+            if (inPlace) refuse.emplace();
+            saveLikeTheProgram((c.folder / "velmora.ini").string(), c.copies.string(), l.lists[0]);
+            EXPECT_EQ(files::names(c.folder), std::set<std::string>{"velmora.ini"});
+            EXPECT_TRUE(fs::is_empty(c.copies));
+        }
+        std::printf(
+            "[ kill loop ] %s: %d kills; afterwards short %d, long %d, none %d; %d rewrites "
+            "finished at the next start\n",
+            inPlace ? "rewritten in place" : "replaced in one step", seen[0] + seen[1] + seen[2], seen[0],
+            seen[1], seen[2], finished);
     }
-    SetEnvironmentVariableW(L"VELMORA_SAVE_LOOP", nullptr);
-    {
-        pf::SaveLock lock(ini().string());
-        ini::ReplaceIni(ini().string(), u"Favorites", {{u"No.1", u"RGB(1,1,1)"}});
+    for (const wchar_t* v :
+         {L"VELMORA_SAVE_LOOP", L"VELMORA_SAVE_COPIES", L"VELMORA_SAVE_IN_PLACE", L"VELMORA_SAVE_FIRST"})
+        SetEnvironmentVariableW(v, nullptr);
+    for (Child& c : children) {
+        testing_support::removeFolder(c.folder);
+        testing_support::removeFolder(c.copies);
     }
-    EXPECT_EQ(files::names(folder), std::set<std::string>{"velmora.ini"})
-        << leftovers << " kills left a file";
 }
 
 }  // namespace
