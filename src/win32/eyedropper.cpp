@@ -25,6 +25,18 @@ forms::Colour packedOf(uint32_t d) {
     return static_cast<forms::Colour>(((d & 0xFF) << 16) | (d & 0xFF00) | ((d >> 16) & 0xFF));
 }
 
+// A top-down 32-bit DIB of the given size: the form the screen is read into and shown from.
+BITMAPINFO topDown(int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
 }  // namespace
 
 ScreenPick::~ScreenPick() {
@@ -57,13 +69,7 @@ void ScreenPick::start(Done done) {
     width_ = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     height_ = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     if (width_ <= 0 || height_ <= 0) return;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = -height_;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = topDown(width_, height_);
     void* bits = nullptr;
     shot_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!shot_) return;
@@ -165,13 +171,7 @@ void ScreenPick::moveTo(POINT screen) {
 
 void ScreenPick::paint(HDC dc, const RECT& dirty) {
     // The screen as it was read.
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = -height_;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = topDown(width_, height_);
     if (bits_) {
         const int dw = dirty.right - dirty.left, dh = dirty.bottom - dirty.top;
         StretchDIBits(dc, dirty.left, dirty.top, dw, dh, dirty.left, height_ - dirty.top - dh, dw, dh, bits_,
