@@ -76,5 +76,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
+# Under the Wayland plugin the clipboard is read through wl-paste, bounded; without it
+# the toolkit's own read, which a silent owner can hold up.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wl-clipboard")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
