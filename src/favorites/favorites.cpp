@@ -74,7 +74,7 @@ std::optional<std::u16string> frmColor::WriteFavorites() {
     if (favFile == forms::profile::FileState::Unreadable) return failed;
     std::vector<std::u16string> own;
     own.reserve(static_cast<size_t>(Kaz));
-    for (int n = 1; n <= Kaz; ++n) own.push_back(mnuFavSelList[n].caption());  // int: Kaz may be 32767
+    for (int n = 1; n <= Kaz; ++n) own.emplace_back(mnuFavSelList.caption(n));  // int: Kaz may be 32767
     // The new file replaces the old one in one step, or not at all: the user never ends
     // up with fewer favourites than the file held, and is told when the save failed.
     try {
@@ -135,18 +135,18 @@ void frmColor::mnuFavAdd_Click() {
     ++Kaz;
     mnuFavSelList.load(Kaz);
     mnuFavDelList.load(Kaz);
-    mnuFavSelList[Kaz].setCaption(CopyText[0]);
-    mnuFavDelList[Kaz].setCaption(CopyText[0]);
-    mnuFavSelList[0].setVisible(false);
-    mnuFavSelList[Kaz].setVisible(true);
-    mnuFavDelList[0].setVisible(false);
-    mnuFavDelList[Kaz].setVisible(true);
+    mnuFavSelList.setCaption(Kaz, CopyText[0]);
+    mnuFavDelList.setCaption(Kaz, CopyText[0]);
+    mnuFavSelList.setVisible(0, false);
+    mnuFavSelList.setVisible(Kaz, true);
+    mnuFavDelList.setVisible(0, false);
+    mnuFavDelList.setVisible(Kaz, true);
     oKini = 1;
 }
 
 void frmColor::mnuFavSelList_Click(int16_t index) {
     if (index == 0) return;
-    const std::u16string caption = mnuFavSelList[index].caption();
+    const std::u16string caption(mnuFavSelList.caption(index));
     // A text from an edited file may hold parts a channel box refuses; judge all three
     // before the first box is written, so that such a favourite changes nothing.
     bool fits = true;
@@ -169,7 +169,7 @@ void frmColor::mnuFavSelList_Click(int16_t index) {
 void frmColor::mnuFavDelList_Click(int16_t index) {
     if (index == 0) return;
     Lindex = index;
-    const std::u16string caption = mnuFavDelList[index].caption();
+    const std::u16string caption(mnuFavDelList.caption(index));
 
     // The swatch shows the favourite's colour; a malformed text (only an edited file
     // holds one) still opens the dialog, with channels above 255 shown as 255, an empty

@@ -56,8 +56,8 @@ void frmDel::cmdOk_Click() {
     }
     const int16_t last = m.Kaz;
     for (int16_t i = m.Lindex; i < last; ++i) {
-        m.mnuFavSelList[i].setCaption(m.mnuFavSelList[i + 1].caption());
-        m.mnuFavDelList[i].setCaption(m.mnuFavDelList[i + 1].caption());
+        m.mnuFavSelList.setCaption(i, m.mnuFavSelList.caption(i + 1));
+        m.mnuFavDelList.setCaption(i, m.mnuFavDelList.caption(i + 1));
     }
     m.mnuFavSelList.unload(m.Kaz);
     m.mnuFavDelList.unload(m.Kaz);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -454,11 +455,6 @@ public:
     // The item's sub-menu is about to open: its items may be brought up to date first.
     std::function<void()> onPopup;
 
-    // Items come from blocks of their own rather than one allocation each: a start-up
-    // with 32,767 favourites makes twice as many.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
-
     // Sub-menu entries: plain items or whole item arrays, in menu order.
     struct Entry {
         MenuItem* item = nullptr;
@@ -474,8 +470,11 @@ public:
 
 private:
     friend class MenuArray;
+    // Told to the item's own view and, for an item of an array, to the array's.
+    void changed(Prop p);
     std::u16string caption_;
     std::u16string toolTip_;
+    MenuArray* array_ = nullptr;  // the array it is an item of
     bool checked_ = false;
     bool visible_ = true;
     bool enabled_ = true;
@@ -484,20 +483,41 @@ private:
 // A menu-item array: item 0 exists from the start; items 1.. are created and destroyed
 // at run time. A created item takes over item 0's caption, check mark, enabled state
 // and visibility.
+//
+// The items are rows of the array, not objects: their captions lie end to end in one
+// text and their states in one small record each, since a favourites list holds up to
+// 32,767 of them. Views read them by index (caption(i), visible(i), ...) and hear every
+// change of any item through the array's own view. operator[] gives an item as a
+// MenuItem of its own, made the first time it is asked for; from then on that object
+// holds the item's state (the index accessors read it), until the item is destroyed.
 class MenuArray : public Element {
 public:
     MenuArray();
+    ~MenuArray() override;
 
     MenuItem& operator[](int i);
     const MenuItem& operator[](int i) const;
     bool exists(int i) const;
     // One past the highest index that exists.
-    int size() const { return static_cast<int>(items_.size()); }
+    int size() const { return static_cast<int>(rows_.size()); }
+
+    // Item i, which must exist, read and changed without an object of its own. A caption
+    // read so stays valid until the array next changes.
+    std::u16string_view caption(int i) const;
+    bool checked(int i) const { return state(i, kChecked); }
+    bool visible(int i) const { return state(i, kVisible); }
+    bool enabled(int i) const { return state(i, kEnabled); }
+    bool isSeparator(int i) const { return caption(i) == u"-"; }
+    const std::u16string& toolTip(int i) const;
+    void setCaption(int i, std::u16string_view c);
+    void setVisible(int i, bool v) { setState(i, kVisible, v, Prop::Visible); }
+    void setChecked(int i, bool c) { setState(i, kChecked, c, Prop::Checked); }
+    void setEnabled(int i, bool e) { setState(i, kEnabled, e, Prop::Enabled); }
 
     // Creates item i; fails (InvalidCall) when it exists or i < 1 or i > 32767.
     void load(int i);
     // The same with this caption in place of item 0's, as load and then setCaption give.
-    void load(int i, std::u16string caption);
+    void load(int i, std::u16string_view caption);
     // Destroys item i; fails (InvalidCall) for item 0 or a missing item.
     void unload(int i);
 
@@ -505,8 +525,26 @@ public:
     void userClick(int i);
 
 private:
-    void make(int i, std::u16string* caption);
-    std::vector<std::unique_ptr<MenuItem>> items_;
+    friend class MenuItem;
+    enum : uint8_t { kExists = 1, kChecked = 2, kVisible = 4, kEnabled = 8, kObject = 16 };
+    struct Row {
+        uint32_t at = 0;      // the caption's start in text_
+        uint32_t length = 0;  // and its length
+        uint8_t flags = 0;
+    };
+    const Row& row(int i) const;
+    MenuItem* object(int i) const;  // item i's own object, if it has one
+    MenuItem& objectFor(int i) const;
+    bool state(int i, uint8_t bit) const;
+    void setState(int i, uint8_t bit, bool on, Prop p);
+    void make(int i, std::u16string_view caption);
+    Row placed(std::u16string_view caption, uint8_t flags);
+    void itemChanged(Prop p) { notify(p); }
+
+    std::vector<Row> rows_;
+    std::u16string text_;  // the captions of the rows without an object, end to end
+    size_t unused_ = 0;    // characters of text_ no row points at any more
+    mutable std::vector<std::unique_ptr<MenuItem>> objects_;  // by index; mostly empty
 };
 
 class Form : public Element {

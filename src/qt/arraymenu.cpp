@@ -17,29 +17,12 @@
 
 namespace view {
 
-// Every plain item of the menu and every item of its arrays carries this view: any
-// change of one lays the menu out again.
+// Every plain item of the menu and every array carries this view: any change of an item,
+// and any item made or destroyed, lays the menu out again.
 struct ArrayMenu::Impl::ItemWatch final : forms::View {
     explicit ItemWatch(ArrayMenu::Impl* m) : menu(m) {}
     void changed(forms::Prop) override { menu->modelChanged(); }
     ArrayMenu::Impl* menu;
-};
-
-// An array's own view: items made and destroyed.
-struct ArrayMenu::Impl::ArrayWatch final : forms::View {
-    ArrayWatch(ArrayMenu::Impl* m, forms::MenuArray* a) : menu(m), array(a) {}
-    void changed(forms::Prop p) override {
-        if (p == forms::Prop::Items) menu->arrayChanged(*this);
-    }
-    // Gives the item view to every item in [from, to) that does not have it yet.
-    void watch(int from, int to) {
-        for (int i = from; i < to; ++i)
-            if (array->exists(i) && (*array)[i].view() != menu->itemWatch_.get())
-                (*array)[i].attachView(menu->itemWatch_.get());
-    }
-    ArrayMenu::Impl* menu;
-    forms::MenuArray* array;
-    int seen = 0;  // the array's size at the last change
 };
 
 ArrayMenu::Impl::Impl(ArrayMenu& menu, const std::vector<forms::MenuItem::Entry>& entries)
@@ -54,11 +37,7 @@ ArrayMenu::Impl::Impl(ArrayMenu& menu, const std::vector<forms::MenuItem::Entry>
     q.addAction(holder_);
     for (const auto& e : entries_) {
         if (e.array) {
-            auto w = std::make_unique<ArrayWatch>(this, e.array);
-            e.array->attachView(w.get());
-            w->seen = e.array->size();
-            w->watch(0, w->seen);
-            arrayWatches_.push_back(std::move(w));
+            e.array->attachView(itemWatch_.get());
         } else {
             if (!e.item->entries.empty())
                 throw std::logic_error("a menu with item arrays holds no sub-menus");
@@ -107,8 +86,7 @@ int ArrayMenu::currentRow() const { return d_->current_; }
 QString ArrayMenu::rowText(int row) const {
     const Impl& d = *d_;
     d.ensureLayout();
-    return row >= 0 && row < d.rowCount() ? qstr(d.rowList_[static_cast<size_t>(row)].item->caption())
-                                          : QString();
+    return row >= 0 && row < d.rowCount() ? qstr(d.rowList_[static_cast<size_t>(row)].caption()) : QString();
 }
 
 QRect ArrayMenu::rowGeometry(int row) {
@@ -121,15 +99,10 @@ QRect ArrayMenu::rowGeometry(int row) {
 }
 
 void ArrayMenu::Impl::detach() {
-    for (auto& w : arrayWatches_) {
-        for (int i = 0; i < w->array->size(); ++i)
-            if (w->array->exists(i) && (*w->array)[i].view() == itemWatch_.get())
-                (*w->array)[i].attachView(nullptr);
-        if (w->array->view() == w.get()) w->array->attachView(nullptr);
-    }
-    for (const auto& e : entries_)
+    for (const auto& e : entries_) {
         if (e.item && e.item->view() == itemWatch_.get()) e.item->attachView(nullptr);
-    arrayWatches_.clear();
+        if (e.array && e.array->view() == itemWatch_.get()) e.array->attachView(nullptr);
+    }
     entries_.clear();
     rowList_.clear();
     dirty_ = true;
@@ -139,18 +112,6 @@ void ArrayMenu::Impl::detach() {
 int ArrayMenu::Impl::rowCount() const {
     ensureLayout();
     return static_cast<int>(rowList_.size());
-}
-
-void ArrayMenu::Impl::arrayChanged(ArrayWatch& w) {
-    const int n = w.array->size();
-    // Each change makes or destroys one item: made at the end, the new items are past
-    // the old size; made or destroyed inside, the size stays and all are looked at.
-    if (n > w.seen)
-        w.watch(w.seen, n);
-    else if (n == w.seen)
-        w.watch(0, n);
-    w.seen = n;
-    modelChanged();
 }
 
 void ArrayMenu::Impl::modelChanged() {
@@ -172,26 +133,30 @@ void ArrayMenu::Impl::ensureLayout() const {
     rowList_.clear();
     // The shown rows; separators as QMenu shows them: none first or last, no two in a row.
     bool lastWasSeparator = true;
-    auto add = [&](forms::MenuItem& item, size_t entry, int index) {
-        if (!item.visible() || (item.isSeparator() && lastWasSeparator)) return;
-        lastWasSeparator = item.isSeparator();
-        rowList_.push_back({&item, 0, static_cast<uint16_t>(entry), static_cast<int16_t>(index)});
+    auto add = [&](const Row& row, bool visible) {
+        const bool separator = row.isSeparator();
+        if (!visible || (separator && lastWasSeparator)) return;
+        lastWasSeparator = separator;
+        rowList_.push_back(row);
     };
     for (size_t e = 0; e < entries_.size(); ++e) {
+        const auto entry = static_cast<uint16_t>(e);
         if (forms::MenuArray* a = entries_[e].array) {
+            rowList_.reserve(rowList_.size() + static_cast<size_t>(a->size()));
             for (int i = 0; i < a->size(); ++i)
-                if (a->exists(i)) add((*a)[i], e, i);
+                if (a->exists(i)) add({nullptr, a, 0, entry, static_cast<int16_t>(i)}, a->visible(i));
         } else {
-            add(*entries_[e].item, e, -1);
+            forms::MenuItem* item = entries_[e].item;
+            add({item, nullptr, 0, entry, -1}, item->visible());
         }
     }
-    while (!rowList_.empty() && rowList_.back().item->isSeparator()) rowList_.pop_back();
+    while (!rowList_.empty() && rowList_.back().isSeparator()) rowList_.pop_back();
 
     // Rows fall into kinds that the style sizes alike (separator, with a shortcut after
     // a tab, with a check mark); each kind is sized once, for its widest text.
     if (!widths_ || widths_->font() != q.font()) widths_ = std::make_unique<CaptionWidths>(q.font());
-    auto kindOf = [](const forms::MenuItem& item, size_t tab) {
-        return item.isSeparator() ? 1 : (tab != std::u16string::npos ? 2 : 0) | (item.checked() ? 4 : 0);
+    auto kindOf = [](bool separator, bool checked, size_t tab) {
+        return separator ? 1 : (tab != std::u16string::npos ? 2 : 0) | (checked ? 4 : 0);
     };
     struct Widest {
         int text = -1;
@@ -202,18 +167,19 @@ void ArrayMenu::Impl::ensureLayout() const {
     checkable_ = false;
     std::vector<uint8_t> kinds(rowList_.size());
     for (size_t r = 0; r < rowList_.size(); ++r) {
-        const forms::MenuItem& item = *rowList_[r].item;
-        const std::u16string& c = item.caption();
-        const size_t tab = item.isSeparator() ? std::u16string::npos : c.find(u'\t');
-        const int kind = kindOf(item, tab);
+        const Row& row = rowList_[r];
+        const std::u16string_view view = row.caption();
+        const bool separator = view == u"-";
+        const bool checked = row.checked();
+        const size_t tab = separator ? std::u16string::npos : view.find(u'\t');
+        const int kind = kindOf(separator, checked, tab);
         kinds[r] = static_cast<uint8_t>(kind);
         int text = 0;
-        if (!item.isSeparator()) {
-            const std::u16string_view view(c);
+        if (!separator) {
             text = widths_->text(view.substr(0, tab));
             if (tab != std::u16string::npos)
                 tabWidth_ = std::max(tabWidth_, widths_->plain(view.substr(tab + 1)));
-            checkable_ = checkable_ || item.checked();
+            checkable_ = checkable_ || checked;
         }
         if (text > widest[static_cast<size_t>(kind)].text)
             widest[static_cast<size_t>(kind)] = {text, static_cast<int>(r)};
@@ -255,7 +221,7 @@ int ArrayMenu::Impl::rowAt(int y) const {
 
 bool ArrayMenu::Impl::selectable(int row) const {
     if (row < 0 || row >= static_cast<int>(rowList_.size())) return false;
-    const forms::MenuItem& item = *rowList_[static_cast<size_t>(row)].item;
+    const Row& item = rowList_[static_cast<size_t>(row)];
     return !item.isSeparator() &&
            (item.enabled() || q.style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, &q));
 }
@@ -263,7 +229,7 @@ bool ArrayMenu::Impl::selectable(int row) const {
 // The style's option for a row, made by QMenu itself from an action that looks like the
 // row's item (QMenu's own sizes and states), then given the menu-wide values of the rows.
 QStyleOptionMenuItem ArrayMenu::Impl::option(int row) const {
-    const forms::MenuItem& item = *rowList_[static_cast<size_t>(row)].item;
+    const Row& item = rowList_[static_cast<size_t>(row)];
     {
         const QSignalBlocker block(scratch_);
         scratch_->setSeparator(item.isSeparator());

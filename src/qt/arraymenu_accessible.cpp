@@ -29,11 +29,11 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     void setText(QAccessible::Text, const QString&) override {}
 
-    const forms::MenuItem* item() const {
-        return isValid() ? menu_->d_->rowList_[static_cast<size_t>(row_)].item : nullptr;
+    const ArrayMenu::Impl::Row* item() const {
+        return isValid() ? &menu_->d_->rowList_[static_cast<size_t>(row_)] : nullptr;
     }
     QString text(QAccessible::Text t) const override {
-        const forms::MenuItem* it = item();
+        const ArrayMenu::Impl::Row* it = item();
         if (!it || it->isSeparator()) return {};
         const QString caption = qstr(it->caption());
         if (t == QAccessible::Name) {
@@ -60,12 +60,12 @@ public:
                QRect(menu_->d_->rows_->mapToGlobal(QPoint(0, 0)), menu_->d_->rows_->size());
     }
     QAccessible::Role role() const override {
-        const forms::MenuItem* it = item();
+        const ArrayMenu::Impl::Row* it = item();
         return it && it->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
     }
     QAccessible::State state() const override {
         QAccessible::State s;
-        const forms::MenuItem* it = item();
+        const ArrayMenu::Impl::Row* it = item();
         if (!it) {
             s.invalid = true;
             return s;

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qt/arraymenu.h"
@@ -21,7 +22,7 @@ namespace view {
 
 // A caption's access key, as Qt finds it: the first printable character after a single
 // "&", in upper case; 0 for none (arraymenu_keys.cpp).
-char16_t accessKey(const std::u16string& s);
+char16_t accessKey(std::u16string_view s);
 
 // What assistive technology is given for an ArrayMenu (arraymenu_accessible.cpp).
 QAccessibleInterface* arrayMenuAccessible(const QString& className, QObject* object);
@@ -56,21 +57,28 @@ struct ArrayMenu::Impl {
     Impl(ArrayMenu& menu, const std::vector<forms::MenuItem::Entry>& entries);
     ~Impl();
 
+    // A shown row: a plain item, or item `index` of an array (read through the array).
     struct Row {
-        forms::MenuItem* item;
-        int y;  // top, in content coordinates
+        forms::MenuItem* item;    // nullptr for an array's item
+        forms::MenuArray* array;  // nullptr for a plain item
+        int y;                    // top, in content coordinates
         uint16_t entry;
         int16_t index;  // in its array; -1 for a plain item
+        std::u16string_view caption() const {
+            return item ? std::u16string_view(item->caption()) : array->caption(index);
+        }
+        bool checked() const { return item ? item->checked() : array->checked(index); }
+        bool enabled() const { return item ? item->enabled() : array->enabled(index); }
+        bool isSeparator() const { return caption() == u"-"; }
+        const std::u16string& toolTip() const { return item ? item->toolTip() : array->toolTip(index); }
     };
     struct ItemWatch;
-    struct ArrayWatch;
 
     void detach();
     int rowCount() const;
 
     // Layout, recomputed when the model has changed (arraymenu.cpp).
     void modelChanged();
-    void arrayChanged(ArrayWatch& w);
     void ensureLayout() const;
     int rowHeight(int row) const;
     int contentHeight() const;
@@ -95,7 +103,6 @@ struct ArrayMenu::Impl {
     ArrayMenu& q;
     std::vector<forms::MenuItem::Entry> entries_;
     std::unique_ptr<ItemWatch> itemWatch_;
-    std::vector<std::unique_ptr<ArrayWatch>> arrayWatches_;
     ArrayMenuRows* rows_;
     QWidgetAction* holder_;
     QAction* scratch_;  // an action outside any menu, for the style's item options

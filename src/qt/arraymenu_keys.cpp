@@ -18,7 +18,7 @@ namespace view {
 
 // A caption's access key, as Qt finds it: the first printable character after a single
 // "&", in upper case; 0 for none.
-char16_t accessKey(const std::u16string& s) {
+char16_t accessKey(std::u16string_view s) {
     for (size_t p = s.find(u'&'); p != std::u16string::npos && p + 1 < s.size(); p = s.find(u'&', p + 2)) {
         const QChar c(s[p + 1]);
         if (c != u'&' && c.isPrint()) return c.toUpper().unicode();
@@ -134,7 +134,7 @@ void ArrayMenu::Impl::moveCurrent(int key) {
 
 void ArrayMenu::Impl::choose(int row) {
     setCurrent(row, true);
-    if (!selectable(row) || !rowList_[static_cast<size_t>(row)].item->enabled()) return;
+    if (!selectable(row) || !rowList_[static_cast<size_t>(row)].enabled()) return;
     chosen_ = row;
     q.setActiveAction(holder_);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -187,10 +187,10 @@ void ArrayMenu::Impl::keyPress(QKeyEvent* e) {
     if ((!mods || mods == Qt::AltModifier || mods == Qt::ShiftModifier) && e->text().size() == 1) {
         const char16_t c = e->text().at(0).toUpper().unicode();
         const bool currentHasIt =
-            current_ >= 0 && accessKey(rowList_[static_cast<size_t>(current_)].item->caption()) == c;
+            current_ >= 0 && accessKey(rowList_[static_cast<size_t>(current_)].caption()) == c;
         int count = 0, firstMatch = -1, afterCurrent = -1;
         for (int r = 0; r < rowCount(); ++r) {
-            if (accessKey(rowList_[static_cast<size_t>(r)].item->caption()) != c) continue;
+            if (accessKey(rowList_[static_cast<size_t>(r)].caption()) != c) continue;
             ++count;
             if (firstMatch < 0) firstMatch = r;
             if (currentHasIt && r > current_ && afterCurrent < 0) afterCurrent = r;
@@ -233,7 +233,7 @@ void ArrayMenuRows::mouseReleaseEvent(QMouseEvent* e) {
     update();
     const int y = e->position().toPoint().y();
     const int r = arrowAt(y) ? -1 : m.rowAt(y);
-    if (!m.selectable(r) || !m.rowList_[static_cast<size_t>(r)].item->enabled()) {
+    if (!m.selectable(r) || !m.rowList_[static_cast<size_t>(r)].enabled()) {
         e->accept();  // a separator, an arrow or a disabled item: the menu stays open
         return;
     }
@@ -268,7 +268,7 @@ bool ArrayMenuRows::event(QEvent* e) {
         const auto* help = static_cast<QHelpEvent*>(e);
         const int r = menu_.rowAt(help->pos().y());
         const QString tip = menu_.q.toolTipsVisible() && r >= 0
-                                ? qstr(menu_.rowList_[static_cast<size_t>(r)].item->toolTip())
+                                ? qstr(menu_.rowList_[static_cast<size_t>(r)].toolTip())
                                 : QString();
         if (tip.isEmpty())
             QToolTip::hideText();

@@ -9,12 +9,13 @@
 #include <QString>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "forms/controls.h"
 
 namespace view {
 
-inline QString qstr(const std::u16string& s) {
+inline QString qstr(std::u16string_view s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
 

@@ -29,7 +29,7 @@ char16_t lower(char16_t c) {
 }
 
 // The access key of a caption ("&x"; "&&" is a plain "&"), lower-cased; 0 for none.
-char16_t accessKey(const std::u16string& caption) {
+char16_t accessKey(std::u16string_view caption) {
     for (size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != u'&') continue;
         if (caption[i + 1] == u'&') {
@@ -163,7 +163,7 @@ int FormWin::Popups::rowsThatFit() {
 
 // The width of a caption in the menu font, its access-key marks left out; each
 // character is measured once.
-int FormWin::Popups::captionWidth(const std::u16string& caption, HDC& dc) {
+int FormWin::Popups::captionWidth(std::u16string_view caption, HDC& dc) {
     int w = 0;
     for (size_t i = 0; i < caption.size(); ++i) {
         char16_t c = caption[i];
@@ -202,11 +202,9 @@ void FormWin::Popups::fill(Popup& p) {
         } else if (e.array) {
             p.rows.reserve(p.rows.size() + static_cast<size_t>(e.array->size()));
             for (int i = 0; i < e.array->size(); ++i) {
-                if (!e.array->exists(i)) continue;
-                forms::MenuItem& item = (*e.array)[i];
-                if (!item.visible()) continue;
-                p.rows.push_back({&item, e.array, i});
-                widest = std::max(widest, captionWidth(item.caption(), dc));
+                if (!e.array->exists(i) || !e.array->visible(i)) continue;
+                p.rows.push_back({nullptr, e.array, i});
+                widest = std::max(widest, captionWidth(e.array->caption(i), dc));
             }
         }
     }
@@ -215,15 +213,16 @@ void FormWin::Popups::fill(Popup& p) {
     p.windowed = !nested && static_cast<int>(p.rows.size()) > fit;
     if (!p.windowed) {
         for (size_t slot = 0; slot < p.rows.size(); ++slot) {
-            forms::MenuItem& item = *p.rows[slot].item;
-            if (item.isSeparator()) {
+            const Row& row = p.rows[slot];
+            if (row.isSeparator()) {
                 AppendMenuW(p.menu, MF_SEPARATOR, 0, nullptr);
                 continue;
             }
             UINT flags = MF_STRING;
-            if (item.checked()) flags |= MF_CHECKED;
-            if (!item.enabled()) flags |= MF_GRAYED;
-            if (!item.entries.empty()) {
+            if (row.checked()) flags |= MF_CHECKED;
+            if (!row.enabled()) flags |= MF_GRAYED;
+            if (row.item && !row.item->entries.empty()) {
+                forms::MenuItem& item = *row.item;
                 auto sub = std::make_unique<Popup>();
                 sub->menu = CreatePopupMenu();
                 sub->owner = &item;
@@ -247,7 +246,8 @@ void FormWin::Popups::fill(Popup& p) {
                 if (most <= static_cast<size_t>(fit)) fill(child);
                 continue;
             }
-            AppendMenuW(p.menu, flags, p.firstId + static_cast<UINT>(slot), wstr(item.caption()));
+            const std::u16string caption(row.caption());
+            AppendMenuW(p.menu, flags, p.firstId + static_cast<UINT>(slot), wstr(caption));
         }
         return;
     }
@@ -291,7 +291,7 @@ bool FormWin::Popups::draw(const DRAWITEMSTRUCT& di) {
     const int slot = static_cast<int>(di.itemID - p->firstId);
     const size_t index = static_cast<size_t>(p->first + slot);
     if (index >= p->rows.size()) return true;
-    const forms::MenuItem& item = *p->rows[index].item;
+    const Row& item = p->rows[index];
     const bool selected = (di.itemState & ODS_SELECTED) != 0;
     const bool grayed = !item.enabled();
     RECT r = di.rcItem;
@@ -327,7 +327,9 @@ bool FormWin::Popups::draw(const DRAWITEMSTRUCT& di) {
     SetTextColor(di.hDC, ink);
     RECT text{r.left + check + 4, r.top, r.right - check, r.bottom};
     const UINT cues = (di.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0u;
-    DrawTextW(di.hDC, wstr(item.caption()), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | cues);
+    const std::u16string_view caption = item.caption();
+    DrawTextW(di.hDC, reinterpret_cast<const wchar_t*>(caption.data()), static_cast<int>(caption.size()),
+              &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | cues);
     SelectObject(di.hDC, old);
     // More rows above the first shown or below the last: a small arrow at the right.
     const bool up = slot == 0 && p->first > 0;
@@ -365,7 +367,7 @@ LRESULT FormWin::Popups::menuChar(HMENU menu, char16_t c) {
     int found = -1, matches = 0;
     for (int k = 0; k < n && matches < 2; ++k) {
         const int row = (from + k) % n;
-        if (accessKey(p->rows[static_cast<size_t>(row)].item->caption()) != key) continue;
+        if (accessKey(p->rows[static_cast<size_t>(row)].caption()) != key) continue;
         if (found < 0) found = row;
         ++matches;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "win32/formwin.h"
@@ -39,11 +40,18 @@ public:
     void reset(const std::vector<std::pair<HMENU, forms::MenuItem*>>& menus);
     bool message(UINT m, WPARAM w, LPARAM l, LRESULT& result);
 
-    // A row of a popup: a plain item, or item `index` of an array.
+    // A row of a popup: a plain item, or item `index` of an array (read through the
+    // array, whose items have no objects of their own).
     struct Row {
         forms::MenuItem* item = nullptr;
         forms::MenuArray* array = nullptr;
         int index = 0;
+        std::u16string_view caption() const {
+            return item ? std::u16string_view(item->caption()) : array->caption(index);
+        }
+        bool checked() const { return item ? item->checked() : array->checked(index); }
+        bool enabled() const { return item ? item->enabled() : array->enabled(index); }
+        bool isSeparator() const { return caption() == u"-"; }
     };
     struct Popup;
 
@@ -57,7 +65,7 @@ private:
     Popup* findId(unsigned id) const;
     void fill(Popup& p);
     int rowsThatFit();
-    int captionWidth(const std::u16string& caption, HDC& dc);
+    int captionWidth(std::u16string_view caption, HDC& dc);
     void drop(Popup& p);  // forgets p's sub-menus (their menus are destroyed with p's items)
     void choose(unsigned id);
     bool measure(MEASUREITEMSTRUCT& mi);

@@ -166,6 +166,63 @@ TEST_F(FormsTest, NewMenuItemsTakeOverItemZerosProperties) {
     EXPECT_EQ(clicked, (std::vector<int16_t>{1}));
 }
 
+// The array keeps its items as rows: captions read and written by index stay right as
+// they grow, shrink and move (the text is packed again now and then), an item asked for
+// as an object takes its row's state and keeps it, and the array's view hears of every
+// change, by index or through such an object.
+TEST_F(FormsTest, MenuArrayItemsReadAndChangeByIndexAndAsObjects) {
+    struct Count final : forms::View {
+        void changed(forms::Prop p) override { props.push_back(p); }
+        std::vector<forms::Prop> props;
+    } seen;
+    forms::MenuArray list;
+    list.setName("list");
+    list[0].setCaption(u"-");
+    list.attachView(&seen);
+    std::vector<std::u16string> want{u"-"};
+    for (int i = 1; i <= 3000; ++i) {
+        want.push_back(u"RGB(" + std::u16string(static_cast<size_t>(i % 7), u'9') + u")");
+        list.load(i, want.back());
+    }
+    EXPECT_TRUE(list.isSeparator(0));
+    EXPECT_EQ(seen.props.size(), 3000u);
+    EXPECT_EQ(seen.props.back(), forms::Prop::Items);
+    // Deleting item 1 as the program does: every caption moves down one, most of them
+    // into a shorter or longer place; the longer ones fill the text until it is packed.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 1; i + 1 < list.size(); ++i) list.setCaption(i, list.caption(i + 1));
+        list.unload(list.size() - 1);
+        want.erase(want.begin() + 1);
+    }
+    ASSERT_EQ(list.size(), static_cast<int>(want.size()));
+    for (int i = 0; i < list.size(); ++i) ASSERT_EQ(list.caption(i), want[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(list.caption(2), want[2]);  // read again: nothing else moved
+
+    seen.props.clear();
+    list.setCaption(5, want[5]);  // unchanged: nothing is told
+    list.setVisible(5, true);
+    EXPECT_TRUE(seen.props.empty());
+    forms::MenuItem& five = list[5];
+    EXPECT_EQ(five.caption(), want[5]);
+    EXPECT_EQ(five.name(), "list(5)");
+    EXPECT_TRUE(five.visible());
+    five.setCaption(u"RGB(1,2,3)");
+    list.setVisible(5, false);  // by index, into the object
+    EXPECT_FALSE(five.visible());
+    EXPECT_EQ(list.caption(5), u"RGB(1,2,3)");
+    EXPECT_FALSE(list.visible(5));
+    EXPECT_EQ(seen.props, (std::vector<forms::Prop>{forms::Prop::Caption, forms::Prop::Visible}));
+    EXPECT_EQ(&list[5], &five);
+    EXPECT_EQ(list.caption(6), want[6]);
+
+    // Down to item 0 alone, then grown again from it.
+    while (list.size() > 1) list.unload(list.size() - 1);
+    list.load(1);
+    EXPECT_TRUE(list.isSeparator(1));
+    EXPECT_THROW(list.caption(2), Failure);
+    EXPECT_THROW(list.setCaption(2, u"x"), Failure);
+}
+
 TEST_F(FormsTest, AFailureThatNoHandlerTrapsIsAbsorbedWithABeep) {
     forms::CommandButton button;
     button.create(form, nullptr, "button", {});
