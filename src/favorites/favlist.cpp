@@ -67,18 +67,22 @@ void Gather::add(std::string_view foldedName, std::string_view value) {
     if (n == 0) return;
     if (n > seen_.size()) {
         // Room for every number at once: a large block is only address space until it is
-        // written, and the texts never move as the file's numbers grow.
+        // written, and the texts never move as the file's numbers grow. The marks grow by
+        // doubling (a number past the last seen is not yet seen).
         if (byNumber_.capacity() == 0) byNumber_.reserve(static_cast<size_t>(kMaxFavorites));
         if (seen_.capacity() == 0) seen_.reserve(static_cast<size_t>(kMaxFavorites));
-        seen_.resize(n, 0);
-        byNumber_.resize(n);
+        const size_t grown = std::min(std::max(n, seen_.size() * 2), static_cast<size_t>(kMaxFavorites));
+        seen_.resize(grown, 0);
+        byNumber_.resize(grown);
     }
     if (seen_[n - 1]) return;  // of repeated keys the first counts
     seen_[n - 1] = 1;
-    std::u16string v = ini::FromFileBytes(value);
-    // The value ends at its first NUL, as ini::ValuesOf ends it.
-    if (const size_t nul = v.find(u'\0'); nul != std::u16string::npos) v.resize(nul);
-    byNumber_[n - 1] = std::move(v);
+    std::u16string& v = byNumber_[n - 1];
+    v = ini::FromFileBytes(value);
+    // The value ends at its first NUL, as ini::ValuesOf ends it (looked for only where the
+    // bytes hold one: no other byte reads as a NUL).
+    if (value.find('\0') != std::string_view::npos)
+        if (const size_t nul = v.find(u'\0'); nul != std::u16string::npos) v.resize(nul);
 }
 
 std::vector<std::u16string> Gather::take() {
