@@ -68,7 +68,10 @@ TEST_F(PaletteFiles, ExportWritesEveryFavouriteInOrderAndImportAddsThemAtTheEnd)
                                                    u"RGB(255,0,0)", u"RGB(0,0,255)", u"RGB(1,2,3)"}));
     EXPECT_EQ(f->oKini, 1);
     stop();
-    EXPECT_EQ(files::read(ini()),
+    // Saved at the close as any change is, in the platform's form of the file.
+    std::string saved = files::read(ini());
+    std::erase(saved, '\r');
+    EXPECT_EQ(saved,
               "[Favorites]\nNo.1=RGB(255,0,0)\nNo.2=rgb(0, 0,255)\nNo.3=RGB(1,2,3)\nNo.4=RGB(255,0,0)\n"
               "No.5=RGB(0,0,255)\nNo.6=RGB(1,2,3)\n");
 }
