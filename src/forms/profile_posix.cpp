@@ -1,10 +1,9 @@
-// The profile functions' file-system side over POSIX calls (the rules over the bytes
-// are in profile_rules.cpp). Reading streams the file, never blocking on what is not a
-// regular file; writing replaces the file in one step (an unnamed temporary file in the
-// same folder, given a name only at the end and then renamed over the old one), so no
-// failure can leave a half-written file behind.
-#include "forms/profile.h"
-
+// The profile functions' file calls over POSIX (what is the same over them on every
+// platform is in profile.cpp, the rules over the bytes in profile_rules.cpp). Reading
+// never blocks on what is not a regular file; writing replaces the file in one step (an
+// unnamed temporary file in the same folder, given a name only at the end and then
+// renamed over the old one), so no failure can leave a half-written file behind. Only
+// calls that emscripten's in-memory file system has too (flock and fsync among them).
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "forms/failure.h"
+#include "forms/profile.h"
 #include "forms/profile_io.h"
 #include "forms/text.h"
 
@@ -30,73 +30,8 @@ namespace forms::profile {
 namespace {
 
 using io::fileError;
+using io::folderOf;
 using io::ReadResult;
-
-// Opens a file for reading without ever waiting (a FIFO with no writer would block an
-// ordinary open for good), and keeps it open only when it is a regular file that may be
-// read, by its permission bits too, and is not over the size limit.
-ReadResult openForReading(const std::string& path, int& fd) {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0444) == 0 ||
-        static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-        const int err = S_ISREG(st.st_mode) ? EACCES : EISDIR;
-        ::close(fd);
-        fd = -1;
-        errno = err;
-        return ReadResult::Failed;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return ReadResult::Ok;
-}
-
-// Reads the open file in pieces, each handed to `piece`; fails on a read error or when
-// the file grows past the size limit while it is read.
-template <class F>
-bool readPieces(int fd, F&& piece) {
-    char buf[65536];
-    uint64_t total = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) return true;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        total += static_cast<uint64_t>(n);
-        if (total > kMaxFileBytes) {
-            errno = EFBIG;
-            return false;
-        }
-        piece(std::string_view(buf, static_cast<size_t>(n)));
-    }
-}
-
-ReadResult readFile(const std::string& path, std::string& out) {
-    out.clear();
-    int fd = -1;
-    const ReadResult r = openForReading(path, fd);
-    if (r != ReadResult::Ok) return r;
-    const bool ok = readPieces(fd, [&](std::string_view piece) { out.append(piece); });
-    const int err = errno;
-    ::close(fd);
-    if (!ok) {
-        out.clear();
-        errno = err;
-        return ReadResult::Failed;
-    }
-    return ReadResult::Ok;
-}
-
-// The folder part of a path: "." for a bare name, "/" for a file at the root.
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 // Read-only: the caller may not write it, or it carries no write permission at all
 // (which the superuser would otherwise ignore; the user's mark is honoured).
@@ -110,29 +45,6 @@ void checkFolderWritable(const std::string& path) {
     if (::stat(dir.c_str(), &st) != 0) fileError("cannot reach the folder", dir, errno);
     if (!S_ISDIR(st.st_mode)) fileError("not a folder", dir);
     if (readOnly(dir, st)) fileError("the folder is read-only", dir);
-}
-
-// Writes all of `bytes`; the WriteFault seam stops a faultable write where it says.
-bool writeAll(int fd, std::string_view bytes, int& err, bool faultable = true) {
-    size_t done = 0;
-    size_t limit = bytes.size();
-    const std::optional<size_t>& failAt = io::writeFault();
-    const bool fault = faultable && failAt.has_value();
-    if (fault && *failAt < limit) limit = *failAt;
-    while (done < limit) {
-        const ssize_t n = ::write(fd, bytes.data() + done, limit - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (fault) {
-        err = ENOSPC;
-        return false;
-    }
-    return true;
 }
 
 // Makes the temporary file for an atomic save in `dir`: unnamed when the file system
@@ -195,8 +107,8 @@ void replaceAtomically(const std::string& target, std::string_view contents, boo
             if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
             }
         }
-        int err = 0;
-        if (!writeAll(fd, contents, err)) abandon("cannot write", err);
+        long err = 0;
+        if (!io::writeAll(fd, contents, err)) abandon("cannot write", static_cast<int>(err));
         if (::fsync(fd) != 0) abandon("cannot flush", errno);
         if (tmp.empty() && !nameTemporary(fd, target, tmp)) {
             ::close(fd);
@@ -223,8 +135,101 @@ void replaceAtomically(const std::string& target, std::string_view contents, boo
     }
 }
 
-// Length of the valid UTF-8 sequence at `i`, 0 when the byte there starts none.
-size_t sequenceAt(std::string_view b, size_t i) {
+}  // namespace
+
+namespace io {
+
+const char* const kSeparators = "/";
+const char kSeparator = '/';
+const bool kDriveRoots = false;
+const long kTooLarge = EFBIG;
+const long kDiskFull = ENOSPC;
+
+std::string reasonOf(long err) { return std::strerror(static_cast<int>(err)); }
+
+ReadResult openForReading(const std::string& path, Handle& h, long& err) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return err == ENOENT || err == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0444) == 0 ||
+        static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+        err = S_ISREG(st.st_mode) ? EACCES : EISDIR;
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    h = fd;
+    return ReadResult::Ok;
+}
+
+bool openForRewrite(const std::string& path, Handle& h, long& err) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        err = EISDIR;
+        return false;
+    }
+    h = fd;
+    return true;
+}
+
+namespace {
+
+// A read or write, asked again while a signal interrupts it: its count, or -1 with the
+// reason in `err`.
+template <class Call>
+long retried(Call call, long& err) {
+    for (;;) {
+        const ssize_t n = call();
+        if (n >= 0) return static_cast<long>(n);
+        if (errno != EINTR) {
+            err = errno;
+            return -1;
+        }
+    }
+}
+
+}  // namespace
+
+long readSome(Handle h, char* buf, size_t n, long& err) {
+    return retried([&] { return ::read(static_cast<int>(h), buf, n); }, err);
+}
+
+long writeSome(Handle h, const char* bytes, size_t n, long& err) {
+    return retried([&] { return ::write(static_cast<int>(h), bytes, n); }, err);
+}
+
+bool rewind(Handle h) { return ::lseek(static_cast<int>(h), 0, SEEK_SET) == 0; }
+
+bool cutAt(Handle h, uint64_t size, long& err) {
+    if (::ftruncate(static_cast<int>(h), static_cast<off_t>(size)) == 0) return true;
+    err = errno;
+    return false;
+}
+
+bool flush(Handle h, long& err) {
+    if (::fsync(static_cast<int>(h)) == 0) return true;
+    err = errno;
+    return false;
+}
+
+bool closeFile(Handle h, long& err) {
+    if (::close(static_cast<int>(h)) == 0) return true;
+    err = errno;
+    return false;
+}
+
+// Linux's code page is UTF-8: the length of the valid UTF-8 sequence at `i`.
+size_t characterAt(std::string_view b, size_t i) {
     const auto at = [&](size_t k) { return k < b.size() ? static_cast<unsigned char>(b[k]) : 0u; };
     const auto cont = [&](size_t k) { return k < b.size() && (at(k) & 0xC0) == 0x80; };
     const unsigned c = at(i);
@@ -245,29 +250,8 @@ size_t sequenceAt(std::string_view b, size_t i) {
     return 0;
 }
 
-}  // namespace
-
-namespace io {
-
-[[noreturn]] void fileError(const std::string& what, const std::string& path, long err) {
-    std::string msg = what + ": " + path;
-    if (err != 0) msg += " (" + std::string(std::strerror(static_cast<int>(err))) + ")";
-    fail(Failure::Kind::FileError, msg);
-}
-
-ReadResult readStream(const std::string& path, const std::function<void(std::string_view)>& piece,
-                      long& err) {
-    int fd = -1;
-    const ReadResult r = openForReading(path, fd);
-    if (r != ReadResult::Ok) {
-        err = errno;
-        return r;
-    }
-    const bool ok = readPieces(fd, piece);
-    err = errno;
-    ::close(fd);
-    return ok ? ReadResult::Ok : ReadResult::Failed;
-}
+std::u16string decode(std::string_view bytes) { return forms::fromUtf8(bytes); }
+std::string encode(std::u16string_view text) { return forms::toUtf8(text); }
 
 // At most `max` bytes, shortened so that the cut falls in front of a UTF-8 lead byte
 // rather than inside a character.
@@ -291,34 +275,6 @@ void removeFile(const std::string& path) {
     checkFolderWritable(path);
     if (!S_ISLNK(st.st_mode) && (st.st_mode & 0222) == 0) fileError("the file is read-only", path);
     if (::unlink(path.c_str()) != 0) fileError("cannot remove", path, errno);
-}
-
-void rewriteInPlace(const std::string& target, std::string_view contents, bool& restored) {
-    restored = true;
-    std::string old;
-    if (readFile(target, old) != ReadResult::Ok) fileError("cannot read", target, errno);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) fileError("cannot open", target, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        fileError("not a regular file", target);
-    }
-    int err = 0;
-    const bool ok = writeAll(fd, contents, err) &&
-                    ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
-    if (!ok) {
-        if (err == 0) err = errno;
-        int ignored = 0;
-        restored = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old, ignored, false) &&
-                   ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && ::fsync(fd) == 0;
-        ::close(fd);
-        fileError("cannot write", target, err);
-    }
-    if (::close(fd) != 0) {
-        restored = false;
-        fileError("cannot write", target, errno);
-    }
 }
 
 void makeFolders(const std::string& folder) {
@@ -345,16 +301,6 @@ void removeTemporaries(const std::string& target) {
     } else {
         ::close(fd);
     }
-}
-
-std::string join(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-std::string baseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void writeWhole(const std::string& path, std::string_view contents, const InPlace& inPlace) {
@@ -413,53 +359,6 @@ Entry EntryAt(const std::string& path, bool followLinks) {
     if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Entry::Missing : Entry::Unknown;
     return S_ISREG(st.st_mode) ? Entry::File : Entry::Other;
-}
-
-std::u16string TextOfBytes(std::string_view bytes) {
-    // Plain ASCII, what the favourites hold, is the same text unit for unit.
-    {
-        std::u16string plain(bytes.size(), u'\0');
-        size_t i = 0;
-        for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
-            plain[i] = static_cast<char16_t>(bytes[i]);
-        if (i == bytes.size()) return plain;
-    }
-    std::u16string out;
-    out.reserve(bytes.size());
-    size_t run = 0;  // start of the valid run not yet converted
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t len = sequenceAt(bytes, i);
-        if (len > 0) {
-            i += len;
-            continue;
-        }
-        out += forms::fromUtf8(bytes.substr(run, i - run));
-        out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
-        run = ++i;
-    }
-    out += forms::fromUtf8(bytes.substr(run));
-    return out;
-}
-
-std::string BytesOfText(std::u16string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
-        return std::string(text.begin(), text.end());
-    std::string out;
-    out.reserve(text.size());
-    size_t plain = 0;  // start of the run not yet converted
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;  // a pair: an ordinary character
-        } else if (c >= 0xDC80 && c <= 0xDCFF) {
-            out += forms::toUtf8(text.substr(plain, i - plain));
-            out += static_cast<char>(c - 0xDC00);
-            plain = i + 1;
-        }
-    }
-    out += forms::toUtf8(text.substr(plain));
-    return out;
 }
 
 SaveLock::SaveLock(const std::string& path, int waitMs) {
