@@ -111,7 +111,8 @@ Parsed Parse(std::string_view bytes) {
             return out;
         }
         if (end == std::string_view::npos) break;
-        const size_t next = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? end + 2 : end + 1;
+        const size_t next =
+            bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? end + 2 : end + 1;
         bytes.remove_prefix(next);
     }
     return out;

@@ -27,10 +27,10 @@ struct Colour {
 // Why a file was refused. None: it was read.
 enum class Fault {
     None,
-    TooLarge,      // more than kMaxFileBytes
-    NotAPalette,   // the first line is not "GIMP Palette"
-    BadColour,     // a line that is neither a colour, a comment, a header line nor blank
-    OutOfRange,    // a colour line whose channel is above 255
+    TooLarge,     // more than kMaxFileBytes
+    NotAPalette,  // the first line is not "GIMP Palette"
+    BadColour,    // a line that is neither a colour, a comment, a header line nor blank
+    OutOfRange,   // a colour line whose channel is above 255
 };
 
 struct Parsed {

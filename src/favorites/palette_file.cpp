@@ -94,8 +94,9 @@ std::u16string LineFault(const gpl::Parsed& p) {
 
 void Tell(const frmColor::PaletteOutcome& o) {
     if (o.message.empty()) return;
-    forms::platform().messageBox(o.message, forms::platform().appTitle(),
-                                 o.done ? forms::Platform::Icon::Information : forms::Platform::Icon::Exclamation);
+    forms::platform().messageBox(
+        o.message, forms::platform().appTitle(),
+        o.done ? forms::Platform::Icon::Information : forms::Platform::Icon::Exclamation);
 }
 
 }  // namespace
@@ -122,9 +123,11 @@ frmColor::PaletteOutcome frmColor::ExportPalette(const std::string& path) {
         return {false, failed};
     }
     if (comments == 0) return {true, {}};
-    return {true, Number(comments) +
-                      u" 件のお気に入りは色として読めないため、その文字列を「#」のコメント行として書き出しました。\n" +
-                      shown};
+    return {
+        true,
+        Number(comments) +
+            u" 件のお気に入りは色として読めないため、その文字列を「#」のコメント行として書き出しました。\n" +
+            shown};
 }
 
 frmColor::PaletteOutcome frmColor::ImportPalette(const std::string& path) {

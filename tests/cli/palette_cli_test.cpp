@@ -32,7 +32,8 @@ TEST(PaletteCommandLine, ExportThenImportDoublesTheFavouritesInOrder) {
     auto r = c.velmora({"--export-gpl", gpl.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(readAll(gpl.string()), "GIMP Palette\nName: fav\n#\n255   0   0\tRGB(255,0,0)\n  0   0 255\trgb(0,0,255)\n");
+    EXPECT_EQ(readAll(gpl.string()),
+              "GIMP Palette\nName: fav\n#\n255   0   0\tRGB(255,0,0)\n  0   0 255\trgb(0,0,255)\n");
     EXPECT_EQ(readAll(c.ini.string()), "[Favorites]\nNo.1=RGB(255,0,0)\nNo.2=rgb(0,0,255)\n");
 
     r = c.velmora({"--import-gpl", gpl.string()});
@@ -51,7 +52,9 @@ TEST(PaletteCommandLine, ARefusedImportSaysWhyWithTheLineAndLeavesTheSettingsFil
     const auto r = c.velmora({"--import-gpl", gpl.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("velmora: パレットファイルを読み込めませんでした。\n" + gpl.string() + "\n3 行目: ", 0), 0u)
+    EXPECT_EQ(
+        r.err.rfind("velmora: パレットファイルを読み込めませんでした。\n" + gpl.string() + "\n3 行目: ", 0),
+        0u)
         << r.err;
     EXPECT_EQ(readAll(c.ini.string()), ini);
 

@@ -28,7 +28,8 @@ const std::vector<Good> kGood = {
      {u"Red", u"Sky blue"},
      u"Web"},
     {"a drawing program's palette: comments, spaces only, unnamed colours",
-     "GIMP Palette\nName: Inkscape default\n# a comment\n  0   0   0  Black\n128 128 128\n255 255 255 White\n",
+     "GIMP Palette\nName: Inkscape default\n# a comment\n  0   0   0  Black\n128 128 128\n255 255 255 "
+     "White\n",
      {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}},
      {u"Black", u"", u"White"},
      u"Inkscape default"},
@@ -125,9 +126,10 @@ TEST(PaletteFile, BoundsWhatItReads) {
 }
 
 TEST(PaletteFile, WritesTheHeaderAColourALineAndCommentsForTextsThatAreNoColour) {
-    const std::string bytes = gpl::Write(u"お気に入り", {{std::array<uint8_t, 3>{255, 0, 7}, u"RGB(255,0,7)"},
-                                                  {std::nullopt, u"RGB(a,b,c)"},
-                                                  {std::array<uint8_t, 3>{0, 10, 100}, u"rgb(0, 10,100)"}});
+    const std::string bytes =
+        gpl::Write(u"お気に入り", {{std::array<uint8_t, 3>{255, 0, 7}, u"RGB(255,0,7)"},
+                                   {std::nullopt, u"RGB(a,b,c)"},
+                                   {std::array<uint8_t, 3>{0, 10, 100}, u"rgb(0, 10,100)"}});
     EXPECT_EQ(bytes,
               "GIMP Palette\nName: \xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A\n#\n"
               "255   0   7\tRGB(255,0,7)\n"
@@ -139,8 +141,11 @@ TEST(PaletteFile, NamesTheFormatCannotHoldAreWrittenSoEachStaysOnItsLine) {
     // Line ends and other control characters become blanks (a tab stays), a lone
     // surrogate (a settings-file byte that was no character) U+FFFD.
     const std::u16string name = u"a\r\nb\tc\x01" + std::u16string(1, u'\xDC80') + u"d";
-    const std::string bytes = gpl::Write(name, {{std::array<uint8_t, 3>{1, 2, 3}, name}, {std::nullopt, name}});
-    const std::string shown = "a  b\tc \xEF\xBF\xBD" "d";
+    const std::string bytes =
+        gpl::Write(name, {{std::array<uint8_t, 3>{1, 2, 3}, name}, {std::nullopt, name}});
+    const std::string shown =
+        "a  b\tc \xEF\xBF\xBD"
+        "d";
     EXPECT_EQ(bytes, "GIMP Palette\nName: " + shown + "\n#\n  1   2   3\t" + shown + "\n# " + shown + "\n");
     const gpl::Parsed p = gpl::Parse(bytes);
     ASSERT_EQ(p.fault, Fault::None);
@@ -182,7 +187,8 @@ TEST(PaletteFile, AFavouritesColourIsItsRgbFormOfThreeChannels) {
         {u"RGB", std::nullopt},
         {u"hello", std::nullopt},
     };
-    for (const Row& r : rows) EXPECT_EQ(gpl::FavoriteColour(r.text), r.rgb) << std::string(r.text.begin(), r.text.end());
+    for (const Row& r : rows)
+        EXPECT_EQ(gpl::FavoriteColour(r.text), r.rgb) << std::string(r.text.begin(), r.text.end());
 }
 
 }  // namespace

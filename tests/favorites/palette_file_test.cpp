@@ -108,7 +108,8 @@ TEST_F(PaletteFiles, AFailedExportSaysWhichFileAndLeavesNoHalfWrittenFile) {
     fs::permissions(locked, fs::perms::owner_all);
     ASSERT_EQ(plat.messages.size(), 1u);
     EXPECT_EQ(plat.messages[0].icon, forms::Platform::Icon::Exclamation);
-    EXPECT_EQ(plat.messages[0].text, u"パレットファイルに書き出せませんでした。\n" + forms::u16((locked / "old.gpl").string()));
+    EXPECT_EQ(plat.messages[0].text,
+              u"パレットファイルに書き出せませんでした。\n" + forms::u16((locked / "old.gpl").string()));
     EXPECT_EQ(files::read(locked / "old.gpl"), "GIMP Palette\n1 1 1\n");
     EXPECT_EQ(files::names(locked), std::set<std::string>{"old.gpl"});
 #endif
@@ -142,7 +143,10 @@ TEST_F(PaletteFiles, AMalformedFileIsRefusedWithItsLineAndChangesNothing) {
         ASSERT_EQ(plat.messages.size(), 1u);
         const std::u16string& text = plat.messages[0].text;
         EXPECT_EQ(plat.messages[0].icon, forms::Platform::Icon::Exclamation);
-        EXPECT_EQ(text.rfind(u"パレットファイルを読み込めませんでした。\n" + forms::u16(gplPath().string()) + u"\n", 0), 0u)
+        EXPECT_EQ(
+            text.rfind(u"パレットファイルを読み込めませんでした。\n" + forms::u16(gplPath().string()) + u"\n",
+                       0),
+            0u)
             << forms::toUtf8(text);
         EXPECT_NE(text.find(r.said), std::u16string::npos) << forms::toUtf8(text);
         EXPECT_EQ(f->Kaz, 3);
@@ -167,8 +171,9 @@ TEST_F(PaletteFiles, AnImportTheFavouritesCannotHoldIsRefusedWholeAndOneThatFits
     files::write(gplPath(), "GIMP Palette\n1 2 3\n4 5 6\n7 8 9\n");
     importFile(gplPath());
     ASSERT_EQ(plat.messages.size(), 1u);
-    EXPECT_NE(plat.messages[0].text.find(u"3 色は、お気に入りの上限 32767 件に入りきりません (あと 2 件まで)"),
-              std::u16string::npos)
+    EXPECT_NE(
+        plat.messages[0].text.find(u"3 色は、お気に入りの上限 32767 件に入りきりません (あと 2 件まで)"),
+        std::u16string::npos)
         << forms::toUtf8(plat.messages[0].text);
     EXPECT_EQ(f->Kaz, 32765);
     EXPECT_EQ(f->oKini, 0);
