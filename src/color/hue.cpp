@@ -72,7 +72,8 @@ Triple naming(const Exact& e, const Rgb& colour, Back back) {
                 if (!(back(t) == colour)) continue;
                 double hueOff = std::abs(t.hue - e.hue);
                 hueOff = std::min(hueOff, 360.0 - hueOff);
-                const double distance = hueOff * hueOff + (t.saturation - e.saturation) * (t.saturation - e.saturation) +
+                const double distance = hueOff * hueOff +
+                                        (t.saturation - e.saturation) * (t.saturation - e.saturation) +
                                         (t.third - e.third) * (t.third - e.third);
                 if (bestDistance < 0 || distance < bestDistance) {
                     best = t;

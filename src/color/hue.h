@@ -30,9 +30,11 @@ Hsv RgbToHsv(int r, int g, int b);
 // The triple the boxes show for a colour: the rounded one (RgbToHsl, RgbToHsv) when it
 // converts back to exactly this colour; otherwise, of the triples within one unit of the
 // exact hue and lightness (or value) and ten of the exact saturation, the one nearest to
-// them that converts back to it; when none does, the rounded one. A colour that some triple names is always named by one
-// that gives it back, so a colour set from the boxes survives its way through the
-// channels. (Whole numbers hold 360 x 101 x 101 triples against 16,777,216 colours, so
-// most colours have no triple that gives them back.)
+// them that converts back to it; when none does, the rounded one. A colour that some
+// triple gives is always named by one that gives it back, so a colour set from the
+// boxes survives its way through the channels. Whole numbers hold 360 x 101 x 101
+// triples, and they give 2,037,893 of the 16,777,216 colours in HSL and 2,193,335 in
+// HSV (rounding alone would give back 1,775,709 and 2,044,326): the others have no
+// triple that gives them back.
 Hsl HslNaming(int r, int g, int b);
 Hsv HsvNaming(int r, int g, int b);

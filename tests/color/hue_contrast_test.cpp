@@ -13,7 +13,9 @@ namespace {
 
 std::string ascii(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
-Rgb hex(unsigned v) { return {static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)}; }
+Rgb hex(unsigned v) {
+    return {static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+}
 
 TEST(Contrast, KnownPairsTheirTextAndVerdicts) {
     const struct {
@@ -29,12 +31,12 @@ TEST(Contrast, KnownPairsTheirTextAndVerdicts) {
         {0x5A5A5A, 0xFFFFFF, "6.9:1", {true, false, true, true}},
         {0x949494, 0xFFFFFF, "3.03:1", {false, false, true, false}},
         {0x959595, 0xFFFFFF, "2.99:1", {false, false, false, false}},  // 2.9953: not "3:1", a fail
-        {0xFF0000, 0xFFFFFF, "4:1", {false, false, true, false}},   // 3.9985
+        {0xFF0000, 0xFFFFFF, "4:1", {false, false, true, false}},      // 3.9985
         {0x0000FF, 0xFFFFFF, "8.59:1", {true, true, true, true}},
         {0xFF0000, 0x000000, "5.25:1", {true, false, true, true}},
         {0x808080, 0x808080, "1:1", {false, false, false, false}},
         // Just under a level: shown below it, never as the level itself.
-        {0x008580, 0xFFFFFF, "4.49:1", {false, false, true, false}},  // 4.499954
+        {0x008580, 0xFFFFFF, "4.49:1", {false, false, true, false}},   // 4.499954
         {0xB178FF, 0xFFFFFF, "2.99:1", {false, false, false, false}},  // 2.999995
         {0xFA34FF, 0x000000, "6.99:1", {true, false, true, true}},     // 6.999995
     };
@@ -51,9 +53,9 @@ TEST(Contrast, TextRoundsToHundredthsButNeverUpToALevel) {
         double ratio;
         const char* text;
     } rows[] = {
-        {1.0, "1:1"},      {21.0, "21:1"},     {4.5, "4.5:1"},   {4.4999999, "4.49:1"}, {4.494, "4.49:1"},
-        {4.495, "4.49:1"}, {4.5049, "4.5:1"},  {4.505, "4.5:1"}, {2.9951, "2.99:1"},   {6.9951, "6.99:1"},
-        {7.0, "7:1"},      {4.05, "4.05:1"},   {4.1, "4.1:1"},   {12.346, "12.35:1"}, {3.0, "3:1"},
+        {1.0, "1:1"},      {21.0, "21:1"},    {4.5, "4.5:1"},   {4.4999999, "4.49:1"}, {4.494, "4.49:1"},
+        {4.495, "4.49:1"}, {4.5049, "4.5:1"}, {4.505, "4.5:1"}, {2.9951, "2.99:1"},    {6.9951, "6.99:1"},
+        {7.0, "7:1"},      {4.05, "4.05:1"},  {4.1, "4.1:1"},   {12.346, "12.35:1"},   {3.0, "3:1"},
     };
     for (const auto& row : rows) EXPECT_EQ(ascii(ContrastText(row.ratio)), row.text) << row.ratio;
 }
@@ -68,7 +70,7 @@ TEST(Contrast, LuminanceAtTheEnds) {
 
 TEST(HueConversions, KnownColoursBothWays) {
     const struct {
-        int h, s, l;  // HSL
+        int h, s, l;    // HSL
         int hv, sv, v;  // HSV of the same colour
         Rgb rgb;
     } rows[] = {
@@ -125,7 +127,8 @@ TEST(HueConversions, EveryColourATripleGivesComesBackCube) {
     long reachHsl = 0, reachHsv = 0, lostHsl = 0, lostHsv = 0;
     for (size_t i = 0; i < reached.size(); ++i) {
         if (!reached[i]) continue;
-        const int r = static_cast<int>(i >> 16), g = static_cast<int>((i >> 8) & 0xFF), b = static_cast<int>(i & 0xFF);
+        const int r = static_cast<int>(i >> 16), g = static_cast<int>((i >> 8) & 0xFF),
+                  b = static_cast<int>(i & 0xFF);
         const Rgb c{r, g, b};
         if (reached[i] & 1) {
             ++reachHsl;
