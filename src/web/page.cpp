@@ -88,7 +88,8 @@ const char16_t* c16(const std::u16string& s) { return s.c_str(); }
 Event g_slot;
 }  // namespace
 
-void formCreate(int form, const std::string& name, const std::u16string& caption, int flags, double w, double h) {
+void formCreate(int form, const std::string& name, const std::u16string& caption, int flags, double w,
+                double h) {
     vm_form_create(form, name.c_str(), c16(caption), flags, w, h);
 }
 void formMenu(int form, int index, const std::u16string& caption) { vm_form_menu(form, index, c16(caption)); }
@@ -101,11 +102,15 @@ void formRemove(int form) { vm_form_remove(form); }
 void controlCreate(int control, int form, int parent, int kind, const std::string& name) {
     vm_control_create(control, form, parent, kind, name.c_str());
 }
-void controlRect(int control, double l, double t, double w, double h) { vm_control_rect(control, l, t, w, h); }
+void controlRect(int control, double l, double t, double w, double h) {
+    vm_control_rect(control, l, t, w, h);
+}
 void controlVisible(int control, bool visible) { vm_control_visible(control, visible); }
 void controlEnabled(int control, bool enabled) { vm_control_enabled(control, enabled); }
 void controlTip(int control, const std::u16string& tip) { vm_control_tip(control, c16(tip)); }
-void controlFont(int control, const std::u16string& face, double px) { vm_control_font(control, c16(face), px); }
+void controlFont(int control, const std::u16string& face, double px) {
+    vm_control_font(control, c16(face), px);
+}
 void controlColours(int control, int32_t fore, int32_t back) { vm_control_colours(control, fore, back); }
 void controlCaption(int control, const std::u16string& caption, bool mnemonic) {
     vm_control_caption(control, c16(caption), mnemonic);
@@ -144,7 +149,9 @@ bool clipboardRead(std::u16string& text) {
     std::free(p);
     return ok;
 }
-void storeSettings(const uint8_t* bytes, int length, bool present) { vm_store_settings(bytes, length, present); }
+void storeSettings(const uint8_t* bytes, int length, bool present) {
+    vm_store_settings(bytes, length, present);
+}
 bool eyeDropperAvailable() { return vm_eyedropper_available() != 0; }
 void eyeDropperOpen() { vm_eyedropper_open(); }
 void exitProgram(int status) { vm_exit(status); }

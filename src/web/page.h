@@ -12,8 +12,8 @@ namespace web::page {
 // ---- windows ----
 // flags: kMinButton, kDialog, kMenuBar, kTaskbar, kMain.
 inline constexpr int kMinButton = 1, kDialog = 2, kMenuBar = 4, kTaskbar = 8, kMain = 16;
-void formCreate(int form, const std::string& name, const std::u16string& caption, int flags, double clientWidth,
-                double clientHeight);
+void formCreate(int form, const std::string& name, const std::u16string& caption, int flags,
+                double clientWidth, double clientHeight);
 void formMenu(int form, int index, const std::u16string& caption);
 void formPlace(int form, double left, double top);
 void formShow(int form, bool visible, bool modal);

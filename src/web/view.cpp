@@ -94,7 +94,8 @@ void ControlView::applyAll() {
     page::controlEnabled(id_, c.enabled());
     page::controlTip(id_, c.toolTip());
     const forms::Font& ff = form_.form()->font;
-    page::controlFont(id_, faceFor(c.font(), ff), (c.font().name.empty() ? ff.points : c.font().points) * 96.0 / 72);
+    page::controlFont(id_, faceFor(c.font(), ff),
+                      (c.font().name.empty() ? ff.points : c.font().points) * 96.0 / 72);
     applyColours();
     if (const std::u16string* cap = captionOf(c)) {
         const bool mnemonic = c.kind() != K::Label || static_cast<const forms::Label&>(c).mnemonic;
@@ -170,7 +171,8 @@ void ControlView::changed(Prop what) {
             break;
         case Prop::Caption:
             if (const std::u16string* cap = captionOf(c))
-                page::controlCaption(id_, *cap, c.kind() != K::Label || static_cast<const forms::Label&>(c).mnemonic);
+                page::controlCaption(id_, *cap,
+                                     c.kind() != K::Label || static_cast<const forms::Label&>(c).mnemonic);
             break;
         case Prop::Text:
         case Prop::Caret:
@@ -180,8 +182,8 @@ void ControlView::changed(Prop what) {
             markImage();
             break;
         case Prop::Pointer:
-            page::controlPointer(id_, static_cast<forms::PictureBox&>(c).pointer() ==
-                                          forms::PictureBox::Pointer::Crosshair);
+            page::controlPointer(
+                id_, static_cast<forms::PictureBox&>(c).pointer() == forms::PictureBox::Pointer::Crosshair);
             break;
         case Prop::Marker: {
             const auto m = static_cast<forms::PictureBox&>(c).marker();
@@ -437,7 +439,8 @@ int Views::dispatch(const page::Event& in) {
             break;
         case kSelect:
             if (c && c->kind() == K::ComboBox) static_cast<forms::ComboBox&>(*c).userSelect(e.a);
-            if (cv && cv->control()) page::controlIndex(cv->id(), static_cast<forms::ComboBox&>(*c).listIndex());
+            if (cv && cv->control())
+                page::controlIndex(cv->id(), static_cast<forms::ComboBox&>(*c).listIndex());
             break;
         case kShowList:
             if (c && c->kind() == K::ComboBox) static_cast<forms::ComboBox&>(*c).userShowList(e.a != 0);
@@ -455,7 +458,8 @@ int Views::dispatch(const page::Event& in) {
                         openMenu(*fv, e.a, 0, -1, *f->menuBar[static_cast<size_t>(e.a)]);
                 } else if (e.b - 1 < static_cast<int>(popupRows_.size())) {
                     const auto& rows = popupRows_[static_cast<size_t>(e.b - 1)];
-                    if (e.c >= 0 && e.c < static_cast<int>(rows.size()) && rows[static_cast<size_t>(e.c)].item)
+                    if (e.c >= 0 && e.c < static_cast<int>(rows.size()) &&
+                        rows[static_cast<size_t>(e.c)].item)
                         openMenu(*fv, popupTop_, e.b, e.c, *rows[static_cast<size_t>(e.c)].item);
                 }
             }
@@ -484,8 +488,9 @@ int Views::dispatch(const page::Event& in) {
             break;
         case kPlaced:
             // The user moved the window by its title bar.
-            if (f) f->viewPlaced({static_cast<int>(e.x * forms::kTwipsPerPixel), static_cast<int>(e.y * forms::kTwipsPerPixel),
-                                  f->width(), f->height()});
+            if (f)
+                f->viewPlaced({static_cast<int>(e.x * forms::kTwipsPerPixel),
+                               static_cast<int>(e.y * forms::kTwipsPerPixel), f->width(), f->height()});
             break;
         default:
             break;
