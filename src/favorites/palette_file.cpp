@@ -110,7 +110,7 @@ frmColor::PaletteOutcome frmColor::ExportPalette(const std::string& path) {
     lines.reserve(static_cast<size_t>(Kaz));
     size_t comments = 0;
     for (int n = 1; n <= Kaz; ++n) {  // int: Kaz may be 32767
-        std::u16string text = mnuFavSelList[n].caption();
+        std::u16string text(mnuFavSelList.caption(n));
         const auto rgb = gpl::FavoriteColour(text);
         if (!rgb) ++comments;
         lines.push_back({rgb, std::move(text)});
@@ -162,8 +162,8 @@ frmColor::PaletteOutcome frmColor::ImportPalette(const std::string& path) {
         mnuFavSelList.load(Kaz, text);
         mnuFavDelList.load(Kaz, text);
         if (hidden) {
-            mnuFavSelList[Kaz].setVisible(true);
-            mnuFavDelList[Kaz].setVisible(true);
+            mnuFavSelList.setVisible(Kaz, true);
+            mnuFavDelList.setVisible(Kaz, true);
         }
     }
     mnuFavSelList[0].setVisible(false);

@@ -594,28 +594,34 @@ void Views::openMenu(FormView& fv, int top, int level, int parentRow, forms::Men
     const std::vector<forms::MenuItem::Entry>& entries = item.userOpen();
     std::vector<Row> rows;
     std::u16string text;
-    auto addRow = [&](forms::MenuItem& m, forms::MenuArray* array, int index) {
-        if (!m.visible()) return;
-        int flags = 0;
-        if (m.isSeparator()) flags |= page::kRowSeparator;
-        if (m.checked()) flags |= page::kRowChecked;
-        if (!m.enabled()) flags |= page::kRowDisabled;
-        if (!m.entries.empty()) flags |= page::kRowSubmenu;
+    auto addText = [&](int flags, std::u16string_view caption, std::u16string_view toolTip) {
         if (!rows.empty()) text += u'\n';
         text += forms::u16(std::to_string(flags));
         text += u'\t';
-        text += m.caption();
+        text += caption;
         text += u'\t';
-        text += m.toolTip();
-        rows.push_back({&m, array, index});
+        text += toolTip;
+    };
+    auto flagsOf = [](bool separator, bool checked, bool enabled) {
+        return (separator ? page::kRowSeparator : 0) | (checked ? page::kRowChecked : 0) |
+               (enabled ? 0 : page::kRowDisabled);
     };
     for (const auto& entry : entries) {
         if (entry.item) {
-            addRow(*entry.item, nullptr, 0);
+            forms::MenuItem& m = *entry.item;
+            if (!m.visible()) continue;
+            int flags = flagsOf(m.isSeparator(), m.checked(), m.enabled());
+            if (!m.entries.empty()) flags |= page::kRowSubmenu;
+            addText(flags, m.caption(), m.toolTip());
+            rows.push_back({&m, nullptr, 0});
         } else if (entry.array) {
+            // An array's items are read by index: they have no objects of their own.
             forms::MenuArray& a = *entry.array;
-            for (int i = 0; i < a.size(); ++i)
-                if (a.exists(i)) addRow(a[i], &a, i);
+            for (int i = 0; i < a.size(); ++i) {
+                if (!a.exists(i) || !a.visible(i)) continue;
+                addText(flagsOf(a.isSeparator(i), a.checked(i), a.enabled(i)), a.caption(i), a.toolTip(i));
+                rows.push_back({nullptr, &a, i});
+            }
         }
     }
     popupRows_.resize(static_cast<size_t>(level) + 1);
