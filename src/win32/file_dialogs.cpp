@@ -1,7 +1,9 @@
 // The Win32 view's file dialogs: the common dialogs GetSaveFileNameW / GetOpenFileNameW
 // with the program's filter, modal over the active window (else the main window). The
 // save dialog asks before an existing file is replaced and adds the extension to a
-// name typed without one; the open dialog takes existing files only.
+// name typed without one; the open dialog takes existing files only. The common dialogs'
+// library (and what it brings: the shell's) is loaded at the first dialog, not at every
+// start of the program.
 #include "win32/formwin.h"
 //
 #include <commdlg.h>
@@ -15,6 +17,16 @@
 namespace win32 {
 
 namespace {
+
+using AskFn = BOOL(WINAPI*)(LPOPENFILENAMEW);
+
+// GetSaveFileNameW or GetOpenFileNameW from comdlg32, which stays loaded once used.
+AskFn commonDialog(bool save) {
+    static HMODULE lib = LoadLibraryW(L"comdlg32.dll");
+    if (!lib) return nullptr;
+    return reinterpret_cast<AskFn>(
+        reinterpret_cast<void*>(GetProcAddress(lib, save ? "GetSaveFileNameW" : "GetOpenFileNameW")));
+}
 
 std::optional<std::string> askFile(HWND owner, bool save, const forms::Platform::FileDialog& d) {
     // Pairs of a shown name and a pattern, each ended by a NUL, and a NUL after the last.
@@ -44,7 +56,8 @@ std::optional<std::string> askFile(HWND owner, bool save, const forms::Platform:
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                 (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     // Cancelled, or the dialog could not be shown (CommDlgExtendedError): no file.
-    if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return std::nullopt;
+    const AskFn ask = commonDialog(save);
+    if (!ask || !ask(&ofn)) return std::nullopt;
     const std::u16string chosen(reinterpret_cast<const char16_t*>(file.data()));
     if (chosen.empty()) return std::nullopt;
     return forms::toUtf8(chosen);

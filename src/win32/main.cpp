@@ -8,8 +8,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-//
-#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -45,17 +43,44 @@ void useParentConsole() {
     _setmode(_fileno(stdin), _O_BINARY);
 }
 
-// The command line as UTF-8 arguments, as the shared command line reads them.
+// Whether the command line holds anything after the program's own name, which runs to
+// its closing quote when it starts with one, else to the first space or tab. Anything
+// else right after that name counts as more.
+bool hasArguments(const wchar_t* line) {
+    const wchar_t* p = line;
+    if (*p == L'"') {
+        ++p;
+        while (*p && *p != L'"') ++p;
+        if (*p) ++p;
+    } else {
+        while (*p && *p != L' ' && *p != L'\t') ++p;
+    }
+    while (*p == L' ' || *p == L'\t') ++p;
+    return *p != 0;
+}
+
+// The command line as UTF-8 arguments, as the shared command line reads them; empty when
+// it holds no more than the program's name. The system's splitting of a command line
+// lives in shell32, which is loaded only then: a start-up without arguments (every
+// start of the window) does without it.
 std::vector<std::string> arguments() {
     std::vector<std::string> args;
+    if (!hasArguments(GetCommandLineW())) return args;
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    if (!shell) return args;
+    using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+    const auto split =
+        reinterpret_cast<Split>(reinterpret_cast<void*>(GetProcAddress(shell, "CommandLineToArgvW")));
     int n = 0;
-    LPWSTR* w = CommandLineToArgvW(GetCommandLineW(), &n);
-    if (!w) return args;
-    for (int i = 0; i < n; ++i) {
-        const std::wstring a(w[i]);
-        args.push_back(forms::toUtf8(std::u16string(a.begin(), a.end())));
+    LPWSTR* w = split ? split(GetCommandLineW(), &n) : nullptr;
+    if (w) {
+        for (int i = 0; i < n; ++i) {
+            const std::wstring a(w[i]);
+            args.push_back(forms::toUtf8(std::u16string(a.begin(), a.end())));
+        }
+        LocalFree(w);
     }
-    LocalFree(w);
+    FreeLibrary(shell);
     return args;
 }
 
