@@ -498,3 +498,6 @@ scenario(
     *open_palette, Click("frmPal.optChk(0)"), Key("shift+Tab"),  # to the bar
     Key("End"), Swatch((255, 0, 0)), Key("Home"), Swatch((0, 0, 0)),
     fresh=True, leaves_state=True)
+
+# The hue window's scenarios, in a module of their own.
+import scenarios_hsl  # noqa: E402,F401
