@@ -499,5 +499,5 @@ scenario(
     Key("End"), Swatch((255, 0, 0)), Key("Home"), Swatch((0, 0, 0)),
     fresh=True, leaves_state=True)
 
-# The hue window's scenarios, in a module of their own.
-import scenarios_hsl  # noqa: E402,F401
+import scenarios_gpl  # noqa: E402,F401  (the palette files)
+import scenarios_hsl  # noqa: E402,F401  (the hue window)
