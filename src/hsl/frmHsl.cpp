@@ -61,8 +61,12 @@ frmHsl::frmHsl(frmColor& main) : Main(main) {
             box.onKeyPress = [this](int16_t& c) { txt_KeyPress(c); };
             box.onKeyDown = [this, m, k](int16_t& code, int16_t s) { txt_KeyDown(m, k, code, s); };
             forms::PictureBox& bar = Bar(m, k);
-            bar.onMouseDown = [this, m, k](int16_t b, int16_t s, float x, float y) { pic_MouseDown(m, k, b, s, x, y); };
-            bar.onMouseMove = [this, m, k](int16_t b, int16_t s, float x, float y) { pic_MouseMove(m, k, b, s, x, y); };
+            bar.onMouseDown = [this, m, k](int16_t b, int16_t s, float x, float y) {
+                pic_MouseDown(m, k, b, s, x, y);
+            };
+            bar.onMouseMove = [this, m, k](int16_t b, int16_t s, float x, float y) {
+                pic_MouseMove(m, k, b, s, x, y);
+            };
         }
     }
     lblRatio.onMouseDown = [this](int16_t b, int16_t s, float x, float y) { lblRatio_MouseDown(b, s, x, y); };
@@ -90,7 +94,8 @@ void frmHsl::createControls() {
             lbl.setCaption(captions[m][k]);
 
             forms::PictureBox& bar = Bar(m, k);
-            bar.create(*this, &frame, names[m][1] + n, {960, kRowTop[k], kBarPixels * forms::kTwipsPerPixel, 255});
+            bar.create(*this, &frame, names[m][1] + n,
+                       {960, kRowTop[k], kBarPixels * forms::kTwipsPerPixel, 255});
             bar.scale = forms::PictureBox::Scale::Pixels;
             bar.setBackColor(static_cast<forms::Colour>(0x80000005));
             bar.setToolTip(u"クリックかドラッグで値を設定");
@@ -132,7 +137,8 @@ void frmHsl::createControls() {
                                          u"18 ポイント以上、または 14 ポイント以上の太字"};
     for (int i = 0; i < 2; ++i) {
         forms::Label& size = lblSize[static_cast<size_t>(i)];
-        size.create(*this, &fraContrast, "lblSize(" + std::to_string(i) + ")", {120, 630 + 240 * i, 1125, 195});
+        size.create(*this, &fraContrast, "lblSize(" + std::to_string(i) + ")",
+                    {120, 630 + 240 * i, 1125, 195});
         size.setCaption(sizes[i]);
         size.setToolTip(sizeTips[i]);
         for (int j = 0; j < 2; ++j) {
@@ -170,7 +176,8 @@ void frmHsl::describeControls() {
         }
     }
     lblRatio.accessibleName = u"コントラスト比";
-    lblRatio.accessibleDescription = u"見本の文字と背景のコントラスト比。Space キーか Enter キーでコピーします";
+    lblRatio.accessibleDescription =
+        u"見本の文字と背景のコントラスト比。Space キーか Enter キーでコピーします";
     lblRatio.accessibleValue = [this] { return lblRatio.caption(); };
     lblPreview.accessibleName = u"見本の色";
     for (size_t v = 0; v < lblVerdict.size(); ++v) {
@@ -225,7 +232,7 @@ void frmHsl::txt_Change(int m, int k) {
     }
     if (t.size() > 1 && t[0] == u'0') {
         box.setText(t.substr(t.find_first_not_of(u'0') == std::u16string::npos ? t.size() - 1
-                                                                                  : t.find_first_not_of(u'0')));
+                                                                               : t.find_first_not_of(u'0')));
         box.setSelStart(static_cast<int>(box.text().size()));
         return;
     }
@@ -309,7 +316,8 @@ void frmHsl::DrawBars() {
             for (int x = 0; x < w; ++x) {
                 // The hue bar is the whole circle at full strength; the others run their
                 // place from 0 to 100 with the other two as they stand.
-                const int at = static_cast<int>(RoundWhole(static_cast<double>(x) * kLargest[k] / (kBarPixels - 1)));
+                const int at =
+                    static_cast<int>(RoundWhole(static_cast<double>(x) * kLargest[k] / (kBarPixels - 1)));
                 int t[3] = {v[0], v[1], v[2]};
                 if (k == 0) {
                     t[0] = at;
@@ -320,10 +328,12 @@ void frmHsl::DrawBars() {
                 }
                 const Rgb c = colourOf(m, t[0], t[1], t[2]);
                 const forms::Colour packed = c.red + 256 * c.green + 65536 * c.blue;
-                for (int y = 0; y < h; ++y) pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = packed;
+                for (int y = 0; y < h; ++y)
+                    pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = packed;
             }
             // The value's mark: a black line between two white ones, seen on any colour.
-            const int p = static_cast<int>(RoundWhole(static_cast<double>(v[k]) * (kBarPixels - 1) / kLargest[k]));
+            const int p =
+                static_cast<int>(RoundWhole(static_cast<double>(v[k]) * (kBarPixels - 1) / kLargest[k]));
             for (int y = 0; y < h; ++y) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int x = p + dx;

@@ -220,8 +220,8 @@ TEST_F(HslTest, TabOrderAndAccessKeys) {
     open();
     std::vector<std::string> order;
     for (const forms::Control* c : hsl().tabOrder()) order.push_back(c->name());
-    EXPECT_EQ(order, (std::vector<std::string>{"txtHsl(0)", "txtHsl(1)", "txtHsl(2)", "txtHsv(0)", "txtHsv(1)",
-                                               "txtHsv(2)", "lblRatio", "cmdClose"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"txtHsl(0)", "txtHsl(1)", "txtHsl(2)", "txtHsv(0)",
+                                               "txtHsv(1)", "txtHsv(2)", "lblRatio", "cmdClose"}));
     const struct {
         char16_t letter;
         const forms::Control* focus;
