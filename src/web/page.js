@@ -663,11 +663,13 @@ var VM = (function () {
     var c = vm.capture;
     if (!c) return;
     if (!vm.controls[c.id]) { vm.capture = null; return; }
+    ev.stopPropagation();  // the captured control alone has it
     move(c, ev);
   }, true);
   document.addEventListener('pointerup', function (ev) {
     var c = vm.capture;
     if (!c) return;
+    ev.stopPropagation();
     if (!(ev.buttons & 7)) vm.capture = null;
     if (vm.controls[c.id]) release(c, ev);
   }, true);
@@ -815,8 +817,11 @@ var VM = (function () {
       // As wide as its widest caption, measured without making the rows.
       var ctx = document.createElement('canvas').getContext('2d');
       ctx.font = getComputedStyle(box).font;
+      // The longest captions by their length in characters are measured, not all.
+      var byLength = rows.map(function (r) { return r.caption; });
+      byLength.sort(function (a, b) { return b.length - a.length; });
       var widest = 0;
-      for (var k = 0; k < rows.length; ++k) widest = Math.max(widest, ctx.measureText(rows[k].caption).width);
+      for (var k = 0; k < Math.min(64, byLength.length); ++k) widest = Math.max(widest, ctx.measureText(byLength[k]).width);
       p.inner.style.width = Math.ceil(widest + 18 + 16 + 10 + 8) + 'px';
       renderRows(p);
     }
@@ -1166,6 +1171,45 @@ var VM = (function () {
     if (typeof t === 'string') vm.clip = t;
   }, true);
 
+  // Files: the browser's chooser for one to open (copied into the module's files), and a
+  // download for one saved.
+  vm.chooseFile = function (extension, folder, done) {
+    var input = document.createElement('input');
+    input.type = 'file';
+    if (extension) input.accept = '.' + extension;
+    input.style.display = 'none';
+    document.body.appendChild(input);
+    vm.asleep = true;
+    var finished = false;
+    var finish = function (path) {
+      if (finished) return;
+      finished = true;
+      input.remove();
+      vm.asleep = false;
+      done(path);
+    };
+    input.addEventListener('cancel', function () { finish(null); });
+    input.addEventListener('change', function () {
+      var file = input.files && input.files[0];
+      if (!file) { finish(null); return; }
+      file.arrayBuffer().then(function (buf) {
+        var name = file.name.replace(/[\/\\]/g, '_') || 'file';
+        var path = folder + '/' + name;
+        FS.writeFile(path, new Uint8Array(buf));
+        finish(path);
+      }, function () { finish(null); });
+    });
+    input.click();
+  };
+  vm.download = function (name, bytes) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+  };
+
   var ABORT = null;
   vm.eyeDropperAvailable = function () { return typeof window.EyeDropper === 'function'; };
   vm.eyeDropperOpen = function () {
@@ -1214,15 +1258,7 @@ var VM = (function () {
     var b = storedSettings();
     if (b) FS.writeFile('/velmora/velmora.ini', b);
   };
-  function downloadSettings() {
-    var b = storedSettings();
-    var a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([b || new Uint8Array(0)], { type: 'application/octet-stream' }));
-    a.download = 'velmora.ini';
-    document.body.appendChild(a);
-    a.click();
-    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
-  }
+  function downloadSettings() { vm.download(KEY, storedSettings() || new Uint8Array(0)); }
   function loadSettings(file) {
     file.arrayBuffer().then(function (buf) {
       vm.storeSettings(new Uint8Array(buf));
