@@ -9,8 +9,10 @@ so remove a line in the change that makes its scenario pass."""
 # does not reach either.
 _HEADLESS_EYEDROPPER = "headless chromium's EyeDropper shows no picker: the click reaches the page, not a picker"
 
-# The web view's own gaps (src/web), to be fixed there.
-_PRESSED_LOOK = "the copy label keeps its pressed look (pale cyan back) after the button is let go"
+# The palette files' scenarios answer a desktop file dialog (a window captioned with the
+# dialog's title, a path typed into it); the page saves a file as a download and opens
+# one through the browser's file chooser, which the driver does not answer yet.
+_FILE_DIALOG = "the page has no desktop file dialog to type a path into: a download and the browser's file chooser"
 
 KNOWN = {
     "qt": {},
@@ -18,7 +20,9 @@ KNOWN = {
     "web": {
         "eyedropper: View, eyedropper (Alt+V, E) takes the pixel clicked": _HEADLESS_EYEDROPPER,
         "eyedropper: a right click cancels it": _HEADLESS_EYEDROPPER,
-        **{f"copy label {i}: button {b} copies, pressed look while held": _PRESSED_LOOK
-           for i in range(3) for b in (1, 2, 3)},
+        "palette files: Alt+A, E writes every favourite in order to the file chosen in the save dialog": _FILE_DIALOG,
+        "palette files: Esc in the save dialog writes nothing": _FILE_DIALOG,
+        "palette files: Alt+A, I adds the chosen file's colours after the favourites, saved at the close": _FILE_DIALOG,
+        "palette files: a malformed file is refused with a message and adds nothing": _FILE_DIALOG,
     },
 }
