@@ -70,6 +70,22 @@ EM_JS(int, vm_clipboard_read, (char16_t** out), {
 EM_JS(void, vm_store_settings, (const uint8_t* bytes, int n, int present), {
     VM.storeSettings(present ? HEAPU8.slice(bytes, bytes + n) : null);
 });
+// Sleeps (Asyncify) until the user chose a file or cancelled; *out is a malloc'd UTF-8 path.
+EM_JS(int, vm_choose_file, (const char16_t* extension, const char* folder, char** out), {
+    return Asyncify.handleSleep(function(wakeUp) {
+        VM.chooseFile(UTF16ToString(extension), UTF8ToString(folder), function(path) {
+            if (path) {
+                var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
+                stringToUTF8(path, p, n);
+                HEAP32[out >> 2] = p;
+            }
+            wakeUp(path ? 1 : 0);
+        });
+    });
+});
+EM_JS(void, vm_download, (const char* name, const uint8_t* bytes, int n), {
+    VM.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + n));
+});
 EM_JS(int, vm_eyedropper_available, (), { return VM.eyeDropperAvailable() ? 1 : 0; });
 EM_JS(void, vm_eyedropper_open, (), { VM.eyeDropperOpen(); });
 EM_JS(void, vm_exit, (int status), { VM.exitProgram(status); });
@@ -151,6 +167,16 @@ bool clipboardRead(std::u16string& text) {
 }
 void storeSettings(const uint8_t* bytes, int length, bool present) {
     vm_store_settings(bytes, length, present);
+}
+bool chooseFile(const std::u16string& extension, const std::string& folder, std::string& path) {
+    char* p = nullptr;
+    const bool chosen = vm_choose_file(c16(extension), folder.c_str(), &p) != 0;
+    path = p ? std::string(p) : std::string();
+    std::free(p);
+    return chosen && !path.empty();
+}
+void download(const std::string& name, const uint8_t* bytes, int length) {
+    vm_download(name.c_str(), bytes, length);
 }
 bool eyeDropperAvailable() { return vm_eyedropper_available() != 0; }
 void eyeDropperOpen() { vm_eyedropper_open(); }
