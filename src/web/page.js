@@ -230,6 +230,7 @@ var VM = (function () {
     win.dataset.state = 'normal';
     win.tabIndex = -1;
     win.style.display = 'none';
+    win.setAttribute('role', flags & 2 ? 'dialog' : 'region');
     if (flags & 2) win.classList.add('vm-dialog');
     f.el = win;
     titlebar(win, f);
@@ -309,6 +310,7 @@ var VM = (function () {
     var was = f.visible;
     f.visible = visible;
     f.modal = visible && modal;
+    if (f.modal) f.el.setAttribute('aria-modal', 'true'); else f.el.removeAttribute('aria-modal');
     var at = vm.modals.indexOf(id);
     if (f.modal && at < 0) vm.modals.push(id);
     if (!f.modal && at >= 0) vm.modals.splice(at, 1);
@@ -334,6 +336,7 @@ var VM = (function () {
     var f = vm.forms[id];
     f.caption = caption;
     f.captionEl.textContent = caption;
+    f.el.setAttribute('aria-label', caption);
     if (f.flags & 16) document.title = caption;
   };
 
@@ -508,7 +511,7 @@ var VM = (function () {
     c.caption = caption;
     c.key = mnemonic ? accessKey(caption) : '';
     if (c.captionEl) setCaption(c.captionEl, caption, mnemonic);
-    c.el.setAttribute('aria-label', caption.replace(/&(.)/g, '$1'));
+    if (!c.el.dataset.named) c.el.setAttribute('aria-label', caption.replace(/&(.)/g, '$1'));
   };
   vm.controlStyle = function (id, a, b, d) {
     var c = vm.controls[id];
@@ -588,6 +591,16 @@ var VM = (function () {
     m.style.display = x < 0 ? 'none' : '';
     m.style.left = (x - 2) + 'px';
     m.style.top = (y - 2) + 'px';
+  };
+  vm.controlAccessible = function (id, name, description, value) {
+    var c = vm.controls[id];
+    var target = c.input || c.el;
+    if (name) { target.setAttribute('aria-label', name); c.el.dataset.named = '1'; }
+    if (description) target.setAttribute('aria-description', description); else target.removeAttribute('aria-description');
+    if (value) {
+      target.setAttribute('aria-valuetext', value);
+      if (!target.getAttribute('role')) target.setAttribute('role', c.kind === K.PictureBox || c.kind === K.Label ? 'slider' : 'group');
+    }
   };
   vm.controlPointer = function (id, cross) { vm.controls[id].el.classList.toggle('vm-cross', cross); };
 
@@ -1280,7 +1293,11 @@ var VM = (function () {
   vm.ready = function () {
     var faces = ['12px "VM PGothic"', '12px "VM Gothic"'].map(function (f) { return document.fonts.load(f); });
     Promise.all(faces).catch(function () {}).then(function () {
-      requestAnimationFrame(function () { root.dataset.ready = '1'; });
+      requestAnimationFrame(function () {
+        // When, in milliseconds from the page's start (for the benchmark).
+        root.dataset.readyAt = String(Math.round(performance.now()));
+        root.dataset.ready = '1';
+      });
     });
   };
 

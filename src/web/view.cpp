@@ -82,6 +82,11 @@ void ControlView::applyColours() {
                          forms::resolveColour(control_->backColor()));
 }
 
+void ControlView::applyAccessible() {
+    accessibleValue_ = control_->accessibleValue ? control_->accessibleValue() : std::u16string();
+    page::controlAccessible(id_, control_->accessibleName, control_->accessibleDescription, accessibleValue_);
+}
+
 void ControlView::markImage() {
     imageDirty_ = true;
     Views::get().markImage(this);
@@ -97,6 +102,7 @@ void ControlView::applyAll() {
     page::controlFont(id_, faceFor(c.font(), ff),
                       (c.font().name.empty() ? ff.points : c.font().points) * 96.0 / 72);
     applyColours();
+    applyAccessible();
     if (const std::u16string* cap = captionOf(c)) {
         const bool mnemonic = c.kind() != K::Label || static_cast<const forms::Label&>(c).mnemonic;
         page::controlCaption(id_, *cap, mnemonic);
@@ -213,6 +219,9 @@ void ControlView::changed(Prop what) {
         default:
             break;
     }
+    // The value assistive technology reads, whenever the control changed.
+    if (control_ && control_->accessibleValue && control_->accessibleValue() != accessibleValue_)
+        applyAccessible();
 }
 
 void ControlView::repaintNow() { flushImage(); }
