@@ -37,7 +37,9 @@ var VM = (function () {
     boxes: {},      // message boxes by id
     nextBox: 1,
     sys: [],
-    capture: null   // the control that has the pointer while a button is held
+    capture: null,  // the control that has the pointer while a button is held
+    bar: null,      // the menu bar marked from the keyboard: {form, index}
+    altAlone: false
   };
 
   // ---- input to the program ----
@@ -102,10 +104,13 @@ var VM = (function () {
   }
 
   // The system colours: the CSS keyword that means the same where there is one, resolved
-  // on the page; none (-1): the program uses the classic scheme's value.
+  // on the page; none (-1): the program uses the classic scheme's value. (The keywords
+  // CSS has deprecated stand for other ones now: ButtonShadow is ButtonBorder, ActiveCaption
+  // is Canvas..., which would lose what the entry means; a button's shadow is not its
+  // border, which chromium draws black.)
   var SYS_KEYWORDS = [
     null, null, null, null, 'Canvas', 'Canvas', 'ButtonBorder', 'CanvasText', 'CanvasText', null, null, null, null,
-    'Highlight', 'HighlightText', 'ButtonFace', 'ButtonBorder', 'GrayText', 'ButtonText', null, null, null, null,
+    'Highlight', 'HighlightText', 'ButtonFace', null, 'GrayText', 'ButtonText', null, null, null, null,
     null, null
   ];
   var CLASSIC = [
@@ -1010,9 +1015,48 @@ var VM = (function () {
     return vm.active;
   }
 
+  // The menu bar from the keyboard: Alt pressed and let go alone, or F10, marks its
+  // first menu; the arrows move the mark, Down or Enter opens the menu, a menu's access
+  // key opens it, Esc or Alt leave the bar.
+  function markBar(form, index) {
+    var f = vm.forms[form];
+    if (vm.bar) for (var m of vm.forms[vm.bar.form] ? vm.forms[vm.bar.form].menus : []) m.classList.remove('vm-hot');
+    vm.bar = null;
+    if (!f || !f.menus.length || index < 0) return;
+    vm.bar = { form: form, index: index };
+    f.menus[index].classList.add('vm-hot');
+  }
+  function barKey(ev) {
+    var b = vm.bar, f = vm.forms[b.form], n = f.menus.length;
+    var code = ev.keyCode;
+    if (code === 37 || code === 39) { markBar(b.form, ((b.index + (code === 39 ? 1 : -1)) % n + n) % n); return true; }
+    if (code === 40 || code === 38 || code === 13) {
+      markBar(-1, -1);
+      vm.menuByKey = true;
+      send({ type: E.MenuOpen, form: b.form, a: b.index, b: 0 });
+      return true;
+    }
+    if (code === 27 || code === 18 || code === 121) { markBar(-1, -1); return true; }
+    var k = ev.key && ev.key.length === 1 ? ev.key.toUpperCase() : '';
+    for (var i = 0; k && i < n; ++i) {
+      if (f.menus[i].dataset.key === k) {
+        markBar(-1, -1);
+        vm.menuByKey = true;
+        send({ type: E.MenuOpen, form: b.form, a: i, b: 0 });
+        return true;
+      }
+    }
+    markBar(-1, -1);
+    return false;
+  }
+
   function onKeyDown(ev) {
     if (!vm.running || vm.exited) return;
     vm.keyboard(true);
+    vm.altAlone = ev.keyCode === 18 && !ev.repeat ? true : (ev.keyCode === 18 ? vm.altAlone : false);
+    if (vm.bar && topModal() === null && !vm.popups.length) {
+      if (barKey(ev)) { ev.preventDefault(); return; }
+    }
     var top = topModal();
     if (top !== null && vm.boxes[top]) { boxKey(vm.boxes[top], ev); return; }
     if (vm.list) {
@@ -1023,6 +1067,11 @@ var VM = (function () {
     if (form === null || form < 0 || !vm.forms[form]) return;
     var code = ev.keyCode;
     if (code === 16 || code === 17 || code === 18) { if (code === 18) ev.preventDefault(); return; }
+    if (code === 121 && !ev.altKey && !ev.ctrlKey && !ev.shiftKey && vm.forms[form].menus.length) {
+      ev.preventDefault();
+      markBar(form, 0);
+      return;
+    }
     var shift = shiftOf(ev);
     var target = vm.controls[controlOf(document.activeElement)];
     var inText = target && target.input && document.activeElement === target.input;
@@ -1052,6 +1101,12 @@ var VM = (function () {
     if (!vm.running || vm.exited) return;
     var form = keyForm();
     if (form === null || form < 0 || !vm.forms[form]) return;
+    if (ev.keyCode === 18 && vm.altAlone && !vm.popups.length && topModal() === null) {
+      vm.altAlone = false;
+      ev.preventDefault();
+      if (vm.bar) markBar(-1, -1); else if (vm.forms[form].menus.length) markBar(form, 0);
+      return;
+    }
     if (send({ type: E.KeyUp, form: form, a: ev.keyCode, b: shiftOf(ev) }) === 1) ev.preventDefault();
   }
 
@@ -1311,6 +1366,8 @@ var VM = (function () {
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('keyup', onKeyUp, true);
     document.addEventListener('mousedown', function (ev) {
+      vm.altAlone = false;
+      if (vm.bar) markBar(-1, -1);
       if (vm.popups.length && !ev.target.closest('.vm-popup')) closeMenus();
       if (vm.list && !ev.target.closest('.vm-list') && !ev.target.closest('.vm-combo')) closeList(false);
       if (!ev.target.closest('.vm-window')) {
