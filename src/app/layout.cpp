@@ -208,6 +208,7 @@ void frmColor::createControls() {
     mnuFavSel.add(mnuFavSelList);
     mnuFavDel.add(mnuFavDelList);
     for (forms::MenuItem* m : {&mnuFavAdd, &mnuFavSel, &mnuFavBar, &mnuFavDel}) mnuFav.add(*m);
+    for (forms::MenuItem* m : {&mnuFavBar2, &mnuFavExport, &mnuFavImport}) mnuFav.add(*m);
     menuBar = {&mnuedit, &mnuVis, &mnuFav};
 }
 

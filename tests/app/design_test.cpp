@@ -107,6 +107,9 @@ TEST_F(Design, MenuBarHoldsTheDesignedItemsInOrder) {
         {1, "mnuFavBar", u"-"},
         {1, "mnuFavDel", u"お気に入りの削除(&D)"},
         {2, "mnuFavDelList(0)", u"キャンセル(&C)"},
+        {1, "mnuFavBar2", u"-"},
+        {1, "mnuFavExport", u"パレットファイルに書き出す(&E)..."},
+        {1, "mnuFavImport", u"パレットファイルから読み込む(&I)..."},
     };
     ASSERT_EQ(got.size(), designed.size());
     for (size_t i = 0; i < designed.size(); ++i) {

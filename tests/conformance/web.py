@@ -438,6 +438,7 @@ class WebView(View):
         self.pointer = (0, 0)
         self.held = 0
         self.launches = 0
+        self.folder = None
 
     # ---- the browser ----
     def open(self):
@@ -474,8 +475,14 @@ class WebView(View):
             except CdpError:
                 pass
         self.launches += 1
+        # The program's folder: where the browser saves its downloads, and where the
+        # files a user would choose lie.
+        self.folder = os.path.join(self.work, f"run{self.launches}")
+        os.makedirs(self.folder, exist_ok=True)
         self.context = self.browser.call("Target.createBrowserContext")["browserContextId"]
         self.grant(self.context)
+        self.browser.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.folder,
+                                                          "browserContextId": self.context})
         self.ended = None
         self.held = 0
         tab = Tab(self.browser, self.context, self.server.origin + BLANK)

@@ -172,6 +172,15 @@ def _(v):
     assert poll(lambda: v.clipboard() == "#123456"), v.clipboard()
 
 
+@check("downloads: a file the page saves lands in the program's folder")
+def _(v):
+    v.launch(SETTINGS)
+    v.move(main_window(v), 165, 60)  # Save
+    v.click(1)
+    path = os.path.join(v.folder, "velmora.ini")
+    assert poll(lambda: os.path.exists(path) and open(path, "rb").read() == SETTINGS.encode(), 5), os.listdir(v.folder)
+
+
 @check("pop-ups: a menu the page opens is listed with its place, and goes when closed")
 def _(v):
     v.launch(None)
