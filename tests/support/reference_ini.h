@@ -71,7 +71,8 @@ inline std::map<std::string, std::string> section(std::string_view file, std::st
         }
         const size_t eq = line.find('=');
         if (where != In || eq == std::string_view::npos) continue;
-        keys.emplace(lower(trimmed(line.substr(0, eq))), std::string(cut(trimmed(line.substr(eq + 1)), valueMax)));
+        keys.emplace(lower(trimmed(line.substr(0, eq))),
+                     std::string(cut(trimmed(line.substr(eq + 1)), valueMax)));
     }
     return keys;
 }
