@@ -41,6 +41,9 @@ EM_JS(void, vm_control_focus, (int c), { VM.controlFocus(c); });
 EM_JS(void, vm_control_marker, (int c, int x, int y), { VM.controlMarker(c, x, y); });
 EM_JS(void, vm_control_pointer, (int c, int cross), { VM.controlPointer(c, !!cross); });
 
+EM_JS(void, vm_control_accessible, (int c, const char16_t* name, const char16_t* description, const char16_t* value), {
+    VM.controlAccessible(c, UTF16ToString(name), UTF16ToString(description), UTF16ToString(value));
+});
 EM_JS(void, vm_menu_popup, (int f, int top, int level, int parentRow, const char16_t* rows), {
     VM.menuPopup(f, top, level, parentRow, UTF16ToString(rows));
 });
@@ -144,6 +147,10 @@ void controlFocus(int control) { vm_control_focus(control); }
 void controlMarker(int control, int x, int y) { vm_control_marker(control, x, y); }
 void controlPointer(int control, bool crosshair) { vm_control_pointer(control, crosshair); }
 
+void controlAccessible(int control, const std::u16string& name, const std::u16string& description,
+                       const std::u16string& value) {
+    vm_control_accessible(control, c16(name), c16(description), c16(value));
+}
 void menuPopup(int form, int top, int level, int parentRow, const std::u16string& rows) {
     vm_menu_popup(form, top, level, parentRow, c16(rows));
 }

@@ -44,6 +44,10 @@ void controlIndex(int control, int index);
 void controlFocus(int control);
 void controlMarker(int control, int x, int y);
 void controlPointer(int control, bool crosshair);
+// What assistive technology says of the control (ARIA): its name, description and value
+// (empty: none of its own).
+void controlAccessible(int control, const std::u16string& name, const std::u16string& description,
+                       const std::u16string& value);
 
 // ---- menus ----
 // A pop-up's rows, one a line: "flags\tcaption\ttooltip", flags a sum of kRow...; it opens

@@ -37,7 +37,9 @@ var VM = (function () {
     boxes: {},      // message boxes by id
     nextBox: 1,
     sys: [],
-    capture: null   // the control that has the pointer while a button is held
+    capture: null,  // the control that has the pointer while a button is held
+    bar: null,      // the menu bar marked from the keyboard: {form, index}
+    altAlone: false
   };
 
   // ---- input to the program ----
@@ -102,10 +104,13 @@ var VM = (function () {
   }
 
   // The system colours: the CSS keyword that means the same where there is one, resolved
-  // on the page; none (-1): the program uses the classic scheme's value.
+  // on the page; none (-1): the program uses the classic scheme's value. (The keywords
+  // CSS has deprecated stand for other ones now: ButtonShadow is ButtonBorder, ActiveCaption
+  // is Canvas..., which would lose what the entry means; a button's shadow is not its
+  // border, which chromium draws black.)
   var SYS_KEYWORDS = [
     null, null, null, null, 'Canvas', 'Canvas', 'ButtonBorder', 'CanvasText', 'CanvasText', null, null, null, null,
-    'Highlight', 'HighlightText', 'ButtonFace', 'ButtonBorder', 'GrayText', 'ButtonText', null, null, null, null,
+    'Highlight', 'HighlightText', 'ButtonFace', null, 'GrayText', 'ButtonText', null, null, null, null,
     null, null
   ];
   var CLASSIC = [
@@ -230,6 +235,7 @@ var VM = (function () {
     win.dataset.state = 'normal';
     win.tabIndex = -1;
     win.style.display = 'none';
+    win.setAttribute('role', flags & 2 ? 'dialog' : 'region');
     if (flags & 2) win.classList.add('vm-dialog');
     f.el = win;
     titlebar(win, f);
@@ -309,6 +315,7 @@ var VM = (function () {
     var was = f.visible;
     f.visible = visible;
     f.modal = visible && modal;
+    if (f.modal) f.el.setAttribute('aria-modal', 'true'); else f.el.removeAttribute('aria-modal');
     var at = vm.modals.indexOf(id);
     if (f.modal && at < 0) vm.modals.push(id);
     if (!f.modal && at >= 0) vm.modals.splice(at, 1);
@@ -334,6 +341,7 @@ var VM = (function () {
     var f = vm.forms[id];
     f.caption = caption;
     f.captionEl.textContent = caption;
+    f.el.setAttribute('aria-label', caption);
     if (f.flags & 16) document.title = caption;
   };
 
@@ -508,7 +516,7 @@ var VM = (function () {
     c.caption = caption;
     c.key = mnemonic ? accessKey(caption) : '';
     if (c.captionEl) setCaption(c.captionEl, caption, mnemonic);
-    c.el.setAttribute('aria-label', caption.replace(/&(.)/g, '$1'));
+    if (!c.el.dataset.named) c.el.setAttribute('aria-label', caption.replace(/&(.)/g, '$1'));
   };
   vm.controlStyle = function (id, a, b, d) {
     var c = vm.controls[id];
@@ -588,6 +596,16 @@ var VM = (function () {
     m.style.display = x < 0 ? 'none' : '';
     m.style.left = (x - 2) + 'px';
     m.style.top = (y - 2) + 'px';
+  };
+  vm.controlAccessible = function (id, name, description, value) {
+    var c = vm.controls[id];
+    var target = c.input || c.el;
+    if (name) { target.setAttribute('aria-label', name); c.el.dataset.named = '1'; }
+    if (description) target.setAttribute('aria-description', description); else target.removeAttribute('aria-description');
+    if (value) {
+      target.setAttribute('aria-valuetext', value);
+      if (!target.getAttribute('role')) target.setAttribute('role', c.kind === K.PictureBox || c.kind === K.Label ? 'slider' : 'group');
+    }
   };
   vm.controlPointer = function (id, cross) { vm.controls[id].el.classList.toggle('vm-cross', cross); };
 
@@ -997,9 +1015,48 @@ var VM = (function () {
     return vm.active;
   }
 
+  // The menu bar from the keyboard: Alt pressed and let go alone, or F10, marks its
+  // first menu; the arrows move the mark, Down or Enter opens the menu, a menu's access
+  // key opens it, Esc or Alt leave the bar.
+  function markBar(form, index) {
+    var f = vm.forms[form];
+    if (vm.bar) for (var m of vm.forms[vm.bar.form] ? vm.forms[vm.bar.form].menus : []) m.classList.remove('vm-hot');
+    vm.bar = null;
+    if (!f || !f.menus.length || index < 0) return;
+    vm.bar = { form: form, index: index };
+    f.menus[index].classList.add('vm-hot');
+  }
+  function barKey(ev) {
+    var b = vm.bar, f = vm.forms[b.form], n = f.menus.length;
+    var code = ev.keyCode;
+    if (code === 37 || code === 39) { markBar(b.form, ((b.index + (code === 39 ? 1 : -1)) % n + n) % n); return true; }
+    if (code === 40 || code === 38 || code === 13) {
+      markBar(-1, -1);
+      vm.menuByKey = true;
+      send({ type: E.MenuOpen, form: b.form, a: b.index, b: 0 });
+      return true;
+    }
+    if (code === 27 || code === 18 || code === 121) { markBar(-1, -1); return true; }
+    var k = ev.key && ev.key.length === 1 ? ev.key.toUpperCase() : '';
+    for (var i = 0; k && i < n; ++i) {
+      if (f.menus[i].dataset.key === k) {
+        markBar(-1, -1);
+        vm.menuByKey = true;
+        send({ type: E.MenuOpen, form: b.form, a: i, b: 0 });
+        return true;
+      }
+    }
+    markBar(-1, -1);
+    return false;
+  }
+
   function onKeyDown(ev) {
     if (!vm.running || vm.exited) return;
     vm.keyboard(true);
+    vm.altAlone = ev.keyCode === 18 && !ev.repeat ? true : (ev.keyCode === 18 ? vm.altAlone : false);
+    if (vm.bar && topModal() === null && !vm.popups.length) {
+      if (barKey(ev)) { ev.preventDefault(); return; }
+    }
     var top = topModal();
     if (top !== null && vm.boxes[top]) { boxKey(vm.boxes[top], ev); return; }
     if (vm.list) {
@@ -1010,6 +1067,11 @@ var VM = (function () {
     if (form === null || form < 0 || !vm.forms[form]) return;
     var code = ev.keyCode;
     if (code === 16 || code === 17 || code === 18) { if (code === 18) ev.preventDefault(); return; }
+    if (code === 121 && !ev.altKey && !ev.ctrlKey && !ev.shiftKey && vm.forms[form].menus.length) {
+      ev.preventDefault();
+      markBar(form, 0);
+      return;
+    }
     var shift = shiftOf(ev);
     var target = vm.controls[controlOf(document.activeElement)];
     var inText = target && target.input && document.activeElement === target.input;
@@ -1039,6 +1101,12 @@ var VM = (function () {
     if (!vm.running || vm.exited) return;
     var form = keyForm();
     if (form === null || form < 0 || !vm.forms[form]) return;
+    if (ev.keyCode === 18 && vm.altAlone && !vm.popups.length && topModal() === null) {
+      vm.altAlone = false;
+      ev.preventDefault();
+      if (vm.bar) markBar(-1, -1); else if (vm.forms[form].menus.length) markBar(form, 0);
+      return;
+    }
     if (send({ type: E.KeyUp, form: form, a: ev.keyCode, b: shiftOf(ev) }) === 1) ev.preventDefault();
   }
 
@@ -1280,7 +1348,11 @@ var VM = (function () {
   vm.ready = function () {
     var faces = ['12px "VM PGothic"', '12px "VM Gothic"'].map(function (f) { return document.fonts.load(f); });
     Promise.all(faces).catch(function () {}).then(function () {
-      requestAnimationFrame(function () { root.dataset.ready = '1'; });
+      requestAnimationFrame(function () {
+        // When, in milliseconds from the page's start (for the benchmark).
+        root.dataset.readyAt = String(Math.round(performance.now()));
+        root.dataset.ready = '1';
+      });
     });
   };
 
@@ -1294,6 +1366,8 @@ var VM = (function () {
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('keyup', onKeyUp, true);
     document.addEventListener('mousedown', function (ev) {
+      vm.altAlone = false;
+      if (vm.bar) markBar(-1, -1);
       if (vm.popups.length && !ev.target.closest('.vm-popup')) closeMenus();
       if (vm.list && !ev.target.closest('.vm-list') && !ev.target.closest('.vm-combo')) closeList(false);
       if (!ev.target.closest('.vm-window')) {

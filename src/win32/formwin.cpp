@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "win32/accessible.h"
 #include "win32/controlwin.h"
 #include "win32/menus.h"
 #include "win32/win32platform.h"
@@ -264,7 +265,8 @@ void FormWin::setDpi(int dpi, const RECT* suggested) {
     reportPlace();
 }
 bool FormWin::routeKey(const MSG& msg) {
-    if (!form_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return false;
+    if (!form_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN))
+        return false;
     const auto code = static_cast<int16_t>(msg.wParam);  // the virtual-key codes are the layer's
     int16_t shift = 0;
     if (GetKeyState(VK_SHIFT) < 0) shift |= forms::key::Shift;
@@ -312,6 +314,9 @@ LRESULT CALLBACK FormWin::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
     if (LRESULT r = 0; menuMessage(m, w, l, r)) return r;
     switch (m) {
+        case WM_GETOBJECT:
+            if (LRESULT r = 0; formAccessibleObject(hwnd_, w, l, r)) return r;
+            break;
         case WM_CLOSE:
             // The model decides: the main window's shut-down, or a window that only hides.
             if (form_) form_->userClose();
