@@ -539,6 +539,9 @@ public:
     int frameSide = 60, frameTop = 345, menuHeight = 0;
 
     Border border = Border::Fixed;
+    // What assistive technology calls the group of the option buttons placed on the
+    // form itself (those in a frame are the frame's group, named by its caption).
+    std::u16string optionGroupName;
     bool minButton = false;
     bool showInTaskbar = true;
     bool centerOnScreen = false;  // placed at the centre of the screen when first shown

@@ -58,6 +58,8 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
     client_->setFixedSize(px(form.clientWidth), px(form.clientHeight));
     client_->setAutoFillBackground(true);
     client_->setFont(qfont(form.font));
+    // The name of the option group the form's own option buttons make (adapters.cpp).
+    client_->setProperty("velmoraOptionGroup", qstr(form.optionGroupName));
     setCentralWidget(client_);
 
     if (!form.menuBar.empty()) {

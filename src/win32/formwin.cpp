@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "win32/accessible.h"
 #include "win32/controlwin.h"
 #include "win32/menus.h"
 #include "win32/win32platform.h"
@@ -312,6 +313,9 @@ LRESULT CALLBACK FormWin::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
     if (LRESULT r = 0; menuMessage(m, w, l, r)) return r;
     switch (m) {
+        case WM_GETOBJECT:
+            if (LRESULT r = 0; formAccessibleObject(hwnd_, w, l, r)) return r;
+            break;
         case WM_CLOSE:
             // The model decides: the main window's shut-down, or a window that only hides.
             if (form_) form_->userClose();
