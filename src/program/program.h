@@ -1,10 +1,11 @@
-// The program: its three windows, created together and wired to each other, and nothing
+// The program: its windows, created together and wired to each other, and nothing
 // else. The main window is handed the palette and the dialog; each of those is handed
 // the main window. Loading `Color` is the program's start-up; its close is the end.
 #pragma once
 
 #include "app/frmColor.h"
 #include "favorites/frmDel.h"
+#include "hsl/frmHsl.h"
 #include "palette/frmPal.h"
 
 struct Program {
@@ -16,4 +17,5 @@ struct Program {
     frmColor Color;
     frmPal Pal;
     frmDel Del;
+    frmHsl Hsl;
 };

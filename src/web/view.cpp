@@ -573,25 +573,11 @@ int Views::key(const page::Event& e, FormView& fv, forms::Form& f) {
 int Views::accessKey(forms::Form& f, FormView& fv, char16_t letter) {
     if (!f.takesInput()) return 1;
     if (letter >= u'a' && letter <= u'z') letter = static_cast<char16_t>(letter - u'a' + u'A');
-    // A control's access key: a button is pressed, an option chosen, a check box
-    // toggled, each taking the focus; a label or frame gives the focus to what follows.
-    const auto& all = f.controls();
-    for (size_t i = 0; i < all.size(); ++i) {
-        forms::Control* c = all[i];
-        const std::u16string* cap = captionOf(*c);
-        if (!cap || !c->reachable()) continue;
-        if (c->kind() == K::Label && !static_cast<forms::Label*>(c)->mnemonic) continue;
-        if (accessKeyOf(*cap) != letter) continue;
-        if (c->kind() == K::Label || c->kind() == K::Frame) {
-            for (size_t j = i + 1; j < all.size(); ++j)
-                if (all[j]->canTakeFocus() && all[j]->reachable()) {
-                    all[j]->setFocus();
-                    break;
-                }
-            return 1;
-        }
-        if (c->canTakeFocus()) c->setFocus();
-        c->userClick();
+    // A control's access key is the forms layer's, as in the other views (Alt with the
+    // letter through Form::userKeyDown): a button pressed, an option chosen, a check box
+    // toggled, a label giving the focus to the control it names.
+    if (forms::Control* c = f.accessKeyControl(letter)) {
+        f.userKeyDown(static_cast<int16_t>(letter), forms::key::Alt);
         if (ControlView* v = fv.viewOf(c); v && v->control()) v->changed(Prop::Value);
         return 1;
     }

@@ -265,7 +265,8 @@ void FormWin::setDpi(int dpi, const RECT* suggested) {
     reportPlace();
 }
 bool FormWin::routeKey(const MSG& msg) {
-    if (!form_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return false;
+    if (!form_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN))
+        return false;
     const auto code = static_cast<int16_t>(msg.wParam);  // the virtual-key codes are the layer's
     int16_t shift = 0;
     if (GetKeyState(VK_SHIFT) < 0) shift |= forms::key::Shift;

@@ -100,6 +100,7 @@ TEST_F(Design, MenuBarHoldsTheDesignedItemsInOrder) {
         {0, "mnuVis", u"表示(&V)"},
         {1, "mnuVisPal", u"パレット(&P)"},
         {1, "mnuVisPick", u"スポイト(&E)"},
+        {1, "mnuVisHsl", u"色相・彩度(&H)"},
         {0, "mnuFav", u"お気に入り(&A)"},
         {1, "mnuFavAdd", u"お気に入りに追加(&A)"},
         {1, "mnuFavSel", u"お気に入りの選択(&S)"},

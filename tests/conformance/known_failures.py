@@ -9,10 +9,11 @@ so remove a line in the change that makes its scenario pass."""
 # does not reach either.
 _HEADLESS_EYEDROPPER = "headless chromium's EyeDropper shows no picker: the click reaches the page, not a picker"
 
-# The palette files' scenarios answer a desktop file dialog (a window captioned with the
-# dialog's title, a path typed into it); the page saves a file as a download and opens
-# one through the browser's file chooser, which the driver does not answer yet.
-_FILE_DIALOG = "the page has no desktop file dialog to type a path into: a download and the browser's file chooser"
+# A page saves a file as a download, named by the page, with no dialog of its own: there
+# is no save dialog in which to name the file or to press Esc (the browser's own "save
+# as", where it asks, is outside the page). Opening a file goes through the browser's
+# file chooser, which the driver answers: those scenarios pass.
+_SAVE_DIALOG = "a page's save is a download named by the page: no save dialog to name the file in or to cancel"
 
 KNOWN = {
     "qt": {},
@@ -20,9 +21,7 @@ KNOWN = {
     "web": {
         "eyedropper: View, eyedropper (Alt+V, E) takes the pixel clicked": _HEADLESS_EYEDROPPER,
         "eyedropper: a right click cancels it": _HEADLESS_EYEDROPPER,
-        "palette files: Alt+A, E writes every favourite in order to the file chosen in the save dialog": _FILE_DIALOG,
-        "palette files: Esc in the save dialog writes nothing": _FILE_DIALOG,
-        "palette files: Alt+A, I adds the chosen file's colours after the favourites, saved at the close": _FILE_DIALOG,
-        "palette files: a malformed file is refused with a message and adds nothing": _FILE_DIALOG,
+        "palette files: Alt+A, E writes every favourite in order to the file chosen in the save dialog": _SAVE_DIALOG,
+        "palette files: Esc in the save dialog writes nothing": _SAVE_DIALOG,
     },
 }

@@ -500,3 +500,4 @@ scenario(
     fresh=True, leaves_state=True)
 
 import scenarios_gpl  # noqa: E402,F401  (the palette files)
+import scenarios_hsl  # noqa: E402,F401  (the hue window)

@@ -44,6 +44,11 @@ class AnswerFileDialog:
         self.title, self.name = title, name
 
     def run(self, ctx):
+        answer = getattr(ctx.view, "answer_file_dialog", None)
+        if answer:  # the view's file dialogs are the browser's own (the web page)
+            if not answer(self.title, os.path.join(ctx.view.folder, self.name)):
+                raise Failed(f"no file dialog {self.title} opened")
+            return
         Shown("message", caption=self.title).run(ctx)
         ctx.view.activate(next(w for w in ctx.view.windows() if w.caption == self.title))
         ctx.view.key("End", "shift+Home")
