@@ -22,6 +22,7 @@
 
 class frmPal;
 class frmDel;
+class frmAbout;
 
 class frmColor : public forms::Form {
 public:
@@ -57,12 +58,16 @@ public:
     forms::MenuItem mnuVisPick;
     forms::MenuItem mnuFav, mnuFavAdd, mnuFavSel, mnuFavBar, mnuFavDel;
     forms::MenuArray mnuFavSelList, mnuFavDelList;
+    // Addition: the help menu, with the window "バージョン情報".
+    forms::MenuItem mnuHelp, mnuHelpAbout;
 
     // ---- the other two windows, loaded hidden at start-up ----
     frmPal* const Pal;
     frmDel* const Del;
     frmPal& pal() { return *Pal; }
     frmDel& del() { return *Del; }
+    // The window "バージョン情報", handed over by the program (none: the command is off).
+    frmAbout* About = nullptr;
 
     // ---- state ----
     std::array<int16_t, 3> Col{};
@@ -178,6 +183,10 @@ public:
     void mnuFavAdd_Click();
     void mnuFavSelList_Click(int16_t index);
     void mnuFavDelList_Click(int16_t index);
+
+    // ---- the window "バージョン情報" (about/frmAbout.cpp) ----
+    void mnuHelpAbout_Click();
+    void UnloadAbout();  // shut-down
 
 private:
     void createControls();    // app/layout.cpp

@@ -205,7 +205,10 @@ void frmColor::createControls() {
     mnuFavSel.add(mnuFavSelList);
     mnuFavDel.add(mnuFavDelList);
     for (forms::MenuItem* m : {&mnuFavAdd, &mnuFavSel, &mnuFavBar, &mnuFavDel}) mnuFav.add(*m);
-    menuBar = {&mnuedit, &mnuVis, &mnuFav};
+    item(mnuHelp, "mnuHelp", u"ヘルプ(&H)");
+    item(mnuHelpAbout, "mnuHelpAbout", u"バージョン情報(&A)");
+    mnuHelp.add(mnuHelpAbout);
+    menuBar = {&mnuedit, &mnuVis, &mnuFav, &mnuHelp};
 }
 
 void frmColor::wireEvents() {
@@ -260,4 +263,5 @@ void frmColor::wireEvents() {
     mnuFavAdd.onClick = [this] { mnuFavAdd_Click(); };
     mnuFavSelList.onClick = [this](int16_t i) { mnuFavSelList_Click(i); };
     mnuFavDelList.onClick = [this](int16_t i) { mnuFavDelList_Click(i); };
+    mnuHelpAbout.onClick = [this] { mnuHelpAbout_Click(); };
 }

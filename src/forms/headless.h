@@ -72,6 +72,14 @@ public:
     int pickEnds = 0;  // endScreenPick calls
     void endScreenPick() override { ++pickEnds; }
 
+    // The folders openFolder was asked to show, and its answer.
+    std::vector<std::string> openedFolders;
+    bool opensFolders = true;
+    bool openFolder(const std::string& folder) override {
+        openedFolders.push_back(folder);
+        return opensFolders;
+    }
+
 protected:
     void writeReport(const std::u16string& text) override { reports.push_back(text); }
 };

@@ -3,6 +3,7 @@
 // the main window. Loading `Color` is the program's start-up; its close is the end.
 #pragma once
 
+#include "about/frmAbout.h"
 #include "app/frmColor.h"
 #include "favorites/frmDel.h"
 #include "palette/frmPal.h"
@@ -16,4 +17,5 @@ struct Program {
     frmColor Color;
     frmPal Pal;
     frmDel Del;
+    frmAbout About;
 };

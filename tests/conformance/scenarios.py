@@ -498,3 +498,4 @@ scenario(
     *open_palette, Click("frmPal.optChk(0)"), Key("shift+Tab"),  # to the bar
     Key("End"), Swatch((255, 0, 0)), Key("Home"), Swatch((0, 0, 0)),
     fresh=True, leaves_state=True)
+import scenarios_about  # noqa: E402,F401  (the window "バージョン情報")

@@ -187,6 +187,8 @@ class X11View(View):
             return "frmColor"
         if caption == design.CAPTION["frmPal"]:
             return "frmPal"
+        if caption == design.CAPTION["frmAbout"] and w == design.CLIENT["frmAbout"][0]:
+            return "frmAbout"
         if w == design.CLIENT["frmDel"][0] and h >= design.CLIENT["frmDel"][1] and caption != design.CAPTION["frmColor"]:
             return "frmDel"
         return "message"
