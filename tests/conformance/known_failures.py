@@ -5,4 +5,5 @@ so remove a line in the change that makes its scenario pass."""
 KNOWN = {
     "qt": {},
     "win32": {},
+    "web": {},
 }

@@ -4,10 +4,13 @@ windows, and reports per view. A scenario that fails on any view fails the suite
 unless known_failures.py lists it for that view; a listed scenario that passes fails
 the suite too, so the table always says exactly what is missing.
 
-    run.py --view qt=build/velmora --view win32=build-win/velmora.exe [--only REGEX]
+    run.py --view qt=build/velmora --view win32=build-win/velmora.exe [--view web=build-web] [--only REGEX]
 
-The views run side by side, each on a display of its own. The last line reads
-"conformance: N passed, M failed"; the exit status is 0 only when M is 0."""
+The views run side by side, each on a display of its own (the web view: a headless
+browser of its own). A scenario that needs what a view has no form of (the web page
+has no command line) is not applicable to it: reported as such, neither passed nor
+failed. The last line reads "conformance: N passed, M failed"; the exit status is 0
+only when M is 0."""
 
 import argparse
 import os
@@ -28,8 +31,25 @@ import x11  # noqa: E402
 
 
 class Result:
-    def __init__(self, scenario, view, ok, why="", seconds=0.0):
+    def __init__(self, scenario, view, ok, why="", seconds=0.0, applicable=True):
         self.scenario, self.view, self.ok, self.why, self.seconds = scenario, view, ok, why, seconds
+        self.applicable = applicable
+
+
+# What a view may lack (its `lacks`), and the steps that need it.
+NEEDS = {"command_line": steps.Command}
+
+
+def lacking(view, sc):
+    """What of the view's lacks the scenario needs, or an empty list."""
+    return [n for n in sorted(getattr(view, "lacks", ())) if any(isinstance(s, NEEDS[n]) for s in sc.steps)]
+
+
+def make_view(kind, program, work):
+    if kind == "web":
+        import web
+        return web.WebView(program, work)
+    return x11.make(kind, program, work)
 
 
 def run_scenario(view, sc, state):
@@ -58,12 +78,19 @@ def run_scenario(view, sc, state):
 
 def run_view(kind, program, chosen, results, lock):
     work = x11.temp_folder()
-    view = x11.make(kind, program, work)
+    view = make_view(kind, program, work)
     state = {}
     try:
         view.open()
         for sc in chosen:
             start = time.time()
+            missing = lacking(view, sc)
+            if missing:
+                r = Result(sc.name, kind, False, f"the view has no {', '.join(missing)}", applicable=False)
+                with lock:
+                    results.append(r)
+                    print(f"{kind}: not applicable {sc.name} ({r.why})", flush=True)
+                continue
             listed = sc.name in known_failures.KNOWN.get(kind, {})
             first = None
             for attempt in (1, 2):
@@ -102,7 +129,8 @@ def run_view(kind, program, chosen, results, lock):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--view", action="append", default=[], help="KIND=PROGRAM, KIND qt or win32")
+    ap.add_argument("--view", action="append", default=[],
+                    help="KIND=PROGRAM, KIND qt or win32, or web=FOLDER (the page's folder, build-web)")
     ap.add_argument("--only", help="run only the scenarios whose name matches this regular expression")
     ap.add_argument("--shards", action="append", default=[],
                     help="KIND=N: run KIND's scenarios as N programs side by side, each on a display of its own "
@@ -132,7 +160,7 @@ def main():
     for t in threads:
         t.join()
 
-    passed = failed = known = 0
+    passed = failed = known = na = 0
     print()
     print("scenario".ljust(60) + "".join(k.ljust(16) for k, _ in views))
     for sc in chosen:
@@ -142,6 +170,9 @@ def main():
             listed = sc.name in known_failures.KNOWN.get(kind, {})
             if r is None:
                 cell, bad = "not run", True
+            elif not r.applicable:
+                cell, bad = "n/a", None
+                na += 1
             elif r.ok and listed:
                 cell, bad = "PASSES-LISTED", True
             elif r.ok:
@@ -168,7 +199,11 @@ def main():
         if r.ok and r.why:
             print(f"{r.view}: '{r.scenario}' {r.why}")
     print(f"conformance: {len(views)} views, {time.time() - start:.0f} s")
-    print(f"conformance: {passed} passed, {failed} failed, {known} known failures")
+    for r in results:
+        if not r.applicable and r.scenario in known_failures.KNOWN.get(r.view, {}):
+            print(f"{r.view}: '{r.scenario}' is not applicable: remove it from known_failures.py")
+            failed += 1
+    print(f"conformance: {passed} passed, {failed} failed, {known} known failures, {na} not applicable")
     return 0 if failed == 0 else 1
 
 
