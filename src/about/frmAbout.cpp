@@ -148,8 +148,7 @@ void frmAbout::cmdFolder_Click() {
     const std::string folder = FileFolder();
     if (!forms::platform().openFolder(folder))
         forms::platform().messageBox(u"フォルダーを開けませんでした。\n" + forms::fromUtf8(folder),
-                                     forms::platform().appTitle(),
-                                     forms::Platform::Icon::Exclamation);
+                                     forms::platform().appTitle(), forms::Platform::Icon::Exclamation);
 }
 
 void frmAbout::cmdClose_Click() { hide(); }

@@ -169,7 +169,9 @@ TEST_F(Win32ViewTest, MinimiseAndRestoreReachTheModel) {
 TEST_F(Win32ViewTest, MenusShowTheModelsItemsAndCheckMarksWhenOpened) {
     HWND main = plat->window(*f)->hwnd();
     HMENU bar = GetMenu(main);
-    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    // The model's menus, the help menu last.
+    ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(f->menuBar.size()));
+    ASSERT_EQ(f->menuBar.back(), &f->mnuHelp);
     HMENU fav = GetSubMenu(bar, 2);
     const auto open = [&](HMENU m) { SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m), 2); };
     open(fav);
