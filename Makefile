@@ -14,6 +14,8 @@
 # make test-windows  runs the core suites and the real-window check under wine
 # make bench-windows the Windows program's size, start-up and memory under wine
 # make test-conformance  the user scenarios against the Qt and the Win32 view's real windows
+# make web          builds the web page with emscripten: build-web/index.html, velmora.js,
+#                   velmora.wasm and the fonts it draws in (not part of make build)
 BUILD_DIR ?= build
 # How long each fuzz target runs: a short run within make test, a longer one by hand.
 TEST_FUZZ_SECONDS ?= 30
@@ -25,9 +27,11 @@ CMAKE_FLAGS ?=
 CONFIGURE = scripts/configure $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 WIN_BUILD_DIR ?= build-win
+WEB_BUILD_DIR ?= build-web
+WEB_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake
 WIN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps build build-program run test check bench fuzz format install package clean windows test-windows bench-windows test-conformance
+.PHONY: all deps build build-program run test check bench fuzz format install package clean windows test-windows bench-windows test-conformance web
 
 all: build
 
@@ -81,6 +85,11 @@ bench-windows: windows
 
 test-conformance: build windows
 	@scripts/test-conformance $(BUILD_DIR) $(WIN_BUILD_DIR)
+
+web:
+	@scripts/install-deps --web
+	@cmake -S . -B $(WEB_BUILD_DIR) $(WEB_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
 install: build-program
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)

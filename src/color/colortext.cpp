@@ -1,6 +1,7 @@
 #include "color/colortext.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -176,7 +177,18 @@ double TextToReal(std::u16string_view s) {
 
     double value = 0;
     const char* end = ascii.data() + ascii.size();
+#if defined(__cpp_lib_to_chars)
     const auto [ptr, ec] = std::from_chars(ascii.data(), end, value, std::chars_format::fixed);
+#else
+    // A library without the floating-point from_chars (the web build's): strtod, in the
+    // C locale the web program always runs in, with the same two outcomes.
+    errno = 0;
+    char* stop = nullptr;
+    value = std::strtod(ascii.c_str(), &stop);
+    const char* ptr = stop;
+    const std::errc ec =
+        errno == ERANGE && (value == 0 || std::isinf(value)) ? std::errc::result_out_of_range : std::errc{};
+#endif
     if (ec == std::errc::result_out_of_range) {
         // Below 1 the only way out of range is underflow: the value is nearer to zero
         // than to any double.

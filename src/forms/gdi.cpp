@@ -53,8 +53,14 @@ struct Slot {
     int32_t selected = 0;             // MemoryDC: the bitmap selected into it
 };
 
-// Constant-initialised, so the lookup on every pixel call needs no guard.
+// Constant-initialised, so the lookup on every pixel call needs no guard (where the
+// library's vector can be: emscripten's older library cannot, and the web program makes
+// no handle before main runs).
+#if defined(__cpp_lib_constexpr_vector)
 constinit std::vector<Slot> table;
+#else
+std::vector<Slot> table;
+#endif
 
 std::vector<Slot>& slots() { return table; }
 

@@ -1,8 +1,9 @@
 // The command line. --convert reads each text exactly as the paste button reads the
 // clipboard, on the program without a window (the real frmColor and its handlers), and
 // prints the three texts the copy labels then show, and with --all the edit menu's
-// seven further notations. System codes resolve to the colours the view's window
-// would paint.
+// seven further notations. --contrast reads two texts the same way and prints the
+// contrast ratio of the two colours with its verdicts, as the hue window shows them
+// for the sample. System codes resolve to the colours the view's window would paint.
 #include "program/command_line.h"
 
 #ifdef _WIN32
@@ -16,9 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/frmColor.h"
 #include "app/texts.h"
+#include "color/contrast.h"
 #include "forms/text.h"
 #include "program/program.h"
 
@@ -78,6 +81,7 @@ void usage(std::FILE* to, const View& view) {
         std::fputs(
             "        velmora --convert [--all] テキスト...\n"
             "        velmora --convert [--all] -\n"
+            "        velmora --contrast 文字の色 背景の色\n"
             "\n"
             "色を探し、RGB(r,g,b)、&H00BBGGRR、#RRGGBB の形でクリップボードに渡すための\n"
             "色設計ツールです。オプションがなければウィンドウを開きます。\n"
@@ -87,6 +91,11 @@ void usage(std::FILE* to, const View& view) {
             "                         \"-\" なら標準入力から一行ずつ読み、一行に一行で答える\n"
             "                         (読めない行には空行)。読めないテキストがあれば終了コードは 1。\n"
             "  --all                  「その他の形式でコピー」の七つの形式も続けて出力する。\n"
+            "  --contrast 文字の色 背景の色\n"
+            "                         二つのテキストを貼り付けと同じ規則で読み、WCAG 2.2 のコントラスト比\n"
+            "                         (例 4.54:1。基準に届かない比は切り上げて基準の値には表示しない)\n"
+            "                         と判定 (通常の文字 AA 4.5・AAA 7、大きな文字 AA 3・AAA 4.5) を\n"
+            "                         タブ区切りの一行で出力する。読めないテキストなら終了コードは 1。\n"
             "  --help, -h             この説明を表示して終了する。\n"
             "  --version              版を表示して終了する。\n"
             "\n"
@@ -111,6 +120,7 @@ void usage(std::FILE* to, const View& view) {
     std::fputs(
         "       velmora --convert [--all] TEXT...\n"
         "       velmora --convert [--all] -\n"
+        "       velmora --contrast FOREGROUND BACKGROUND\n"
         "\n"
         "A colour-design aid: find a colour and carry it to source code or a web page as\n"
         "RGB(r,g,b), &H00BBGGRR or #RRGGBB. Without options it opens its window.\n"
@@ -121,6 +131,12 @@ void usage(std::FILE* to, const View& view) {
         "                     each line with one line (an empty one for a refused text).\n"
         "                     Exit status 1 when any text was refused.\n"
         "  --all              also print the edit menu's seven further notations.\n"
+        "  --contrast FOREGROUND BACKGROUND\n"
+        "                     read both texts as the paste button does and print, on one\n"
+        "                     tab-separated line, their WCAG 2.2 contrast ratio (e.g. 4.54:1;\n"
+        "                     a ratio short of a level never shows as that level) and the\n"
+        "                     verdicts for normal text (AA 4.5, AAA 7) and large text (AA 3,\n"
+        "                     AAA 4.5). Exit status 1 when a text was refused.\n"
         "  --help, -h         print this help and exit.\n"
         "  --version          print the version and exit.\n"
         "\n"
@@ -129,6 +145,7 @@ void usage(std::FILE* to, const View& view) {
         "colour picker), a favourite or a paste (<<); copy it with a click on one of the\n"
         "three labels, or Tab to one and press Space or Enter. Edit > other notations\n"
         "copies CSS rgb() and hsl(), #rrggbb, 0xRRGGBB, Color.FromArgb and a plain triple.\n"
+
         "\n"
         "Favourites are kept in velmora.ini, the first of these that applies:\n"
         "  1. a velmora.ini beside the executable that may be written;\n"
@@ -221,6 +238,42 @@ int convert(const std::vector<std::string_view>& texts, bool all, const View& vi
     return allTaken ? 0 : 1;
 }
 
+// The contrast line: the ratio, then the four verdicts, tab-separated, e.g.
+// "4.54:1	AA pass	AAA fail	AA large pass	AAA large pass".
+std::string contrastLine(forms::Colour fore, forms::Colour back) {
+    auto rgb = [](forms::Colour c) { return Rgb{c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF}; };
+    const double ratio = ContrastRatio(rgb(fore), rgb(back));
+    const ContrastVerdicts v = VerdictsOf(ratio);
+    auto verdict = [](const char* level, bool pass) {
+        return std::string("\t") + level + (pass ? " pass" : " fail");
+    };
+    return forms::toUtf8(ContrastText(ratio)) + verdict("AA", v.aaNormal) + verdict("AAA", v.aaaNormal) +
+           verdict("AA large", v.aaLarge) + verdict("AAA large", v.aaaLarge) + "\n";
+}
+
+int contrast(std::string_view foreText, std::string_view backText, const View& view) {
+    Converter conv(view.sysColour);
+    std::optional<forms::Colour> colours[2];
+    bool refused = false;
+    const std::string_view texts[2] = {foreText, backText};
+    for (int i = 0; i < 2; ++i) {
+        colours[i] = conv.colourOf(forms::fromUtf8(texts[i]));
+        if (!colours[i]) {
+            std::string err = kRefused + '\t' + std::string(texts[i]) + '\n';
+            put(err, stderr);
+            refused = true;
+        }
+    }
+    if (refused) return 1;
+    std::string out = contrastLine(*colours[0], *colours[1]);
+    put(out, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "velmora: cannot write the output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 int refuse(const char* what, std::string_view arg, const View& view) {
     std::fprintf(stderr, "velmora: %s: %.*s\n\n", what, static_cast<int>(arg.size()), arg.data());
     usage(stderr, view);
@@ -268,11 +321,18 @@ std::optional<std::vector<std::u16string>> Converter::convert(std::u16string_vie
     return texts;
 }
 
+std::optional<forms::Colour> Converter::colourOf(std::u16string_view text) {
+    frmColor& c = impl_->program->Color;
+    if (!c.PasteText(text)) return std::nullopt;
+    return PackColor(c.Col[0], c.Col[1], c.Col[2]);
+}
+
 int Converter::favouritesHeld() const { return impl_->program->Color.Kaz; }
 
 std::optional<int> run(int argc, char** argv, const View& view) {
     bool help = false, version = false, convertAsked = false, all = false;
     std::vector<std::string_view> texts;
+    std::optional<std::pair<std::string_view, std::string_view>> contrastPair;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h" || a == "-?") {
@@ -290,6 +350,11 @@ std::optional<int> run(int argc, char** argv, const View& view) {
             }
             for (; i < argc; ++i) texts.emplace_back(argv[i]);
             if (texts.empty()) return refuse("--convert needs a text, or - for standard input", a, view);
+        } else if (a == "--contrast") {
+            if (argc - i < 3)
+                return refuse("--contrast needs two colours, the foreground and the background", a, view);
+            contrastPair = {argv[i + 1], argv[i + 2]};
+            i += 2;
         } else {
             const int n = view.ownOption ? view.ownOption(i, argc, argv) : 0;
             if (n < 0) return refuse("this option needs a value", a, view);
@@ -308,7 +373,10 @@ std::optional<int> run(int argc, char** argv, const View& view) {
         return 0;
     }
     if (all && !convertAsked) return refuse("--all goes with --convert", "--all", view);
+    if (contrastPair && convertAsked)
+        return refuse("--contrast does not go with --convert", "--contrast", view);
     if (convertAsked) return convert(texts, all, view);
+    if (contrastPair) return contrast(contrastPair->first, contrastPair->second, view);
     return std::nullopt;
 }
 

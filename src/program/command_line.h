@@ -1,4 +1,4 @@
-// The command line of every view: --help, --version and --convert answer on the
+// The command line of every view: --help, --version, --convert and --contrast answer on the
 // terminal and never open a window. A view hands over what only it knows (its own
 // options, the desktop's system colours) and starts its window when run() says so.
 #pragma once
@@ -42,6 +42,10 @@ public:
     // The copy labels' three texts for `text`, then with `all` the seven further
     // notations of the edit menu; nothing when the paste refuses the text.
     std::optional<std::vector<std::u16string>> convert(std::u16string_view text, bool all);
+
+    // The colour the paste makes of `text` (a system code resolved to its current value);
+    // nothing when the paste refuses the text.
+    std::optional<forms::Colour> colourOf(std::u16string_view text);
 
     // How many favourites the program holds (none: the conversions never read them).
     int favouritesHeld() const;

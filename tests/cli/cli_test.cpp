@@ -203,6 +203,46 @@ TEST(CommandLine, ConvertAllAddsTheSevenFurtherNotations) {
     EXPECT_EQ(run(program(), {"--all"}).status, 2);
 }
 
+// --contrast: two texts read as the paste reads them (system codes resolved as the
+// window would paint them), the ratio and the four verdicts on one line; a refused text
+// is told on standard error and gives status 1; a missing colour is a mistake (2).
+TEST(CommandLine, ContrastOfTwoColourTexts) {
+    const struct {
+        std::string fore, back, line;
+    } rows[] = {
+        {"#000000", "#FFFFFF", "21:1\tAA pass\tAAA pass\tAA large pass\tAAA large pass"},
+        {"vbWhite", "RGB(0,0,0)", "21:1\tAA pass\tAAA pass\tAA large pass\tAAA large pass"},
+        {"#777777", "vbWhite", "4.48:1\tAA fail\tAAA fail\tAA large pass\tAAA large fail"},
+        {"&H00767676", "16777215", "4.54:1\tAA pass\tAAA fail\tAA large pass\tAAA large pass"},
+        {"RGB(0,133,128)", "#FFFFFF", "4.49:1\tAA fail\tAAA fail\tAA large pass\tAAA large fail"},
+        {"QBColor(12)", "#FFFFFF", "4:1\tAA fail\tAAA fail\tAA large pass\tAAA large fail"},
+        // The window background of the offscreen platform's palette is white.
+        {"&H80000005", "#000000", "21:1\tAA pass\tAAA pass\tAA large pass\tAAA large pass"},
+        {"#808080", "#808080", "1:1\tAA fail\tAAA fail\tAA large fail\tAAA large fail"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fore + " on " + row.back);
+        const auto r = run(program(), {"--contrast", row.fore, row.back});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, row.line + "\n");
+        EXPECT_EQ(r.err, "");
+    }
+    const auto refused = run(program(), {"--contrast", "vbOrange", "#FFFFFF"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, kRefused + "\tvbOrange\n");
+    const auto both = run(program(), {"--contrast", "#FF80", "RGB("});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.err, kRefused + "\t#FF80\n" + kRefused + "\tRGB(\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--contrast"},
+                                                 {"--contrast", "#000000"},
+                                                 {"--contrast", "#000", "#fff", "--convert", "x"}}) {
+        const auto r = run(program(), args);
+        EXPECT_EQ(r.status, 2) << args.size();
+        EXPECT_NE(r.err.find("Usage: velmora"), std::string::npos) << r.err;
+    }
+}
+
 TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
     for (const char* opt : {"--help", "-h"}) {
         const auto r = run(program(), {opt});
@@ -234,12 +274,12 @@ TEST(CommandLine, HelpTellsTheFeaturesAndWhereTheFavouritesLive) {
     };
     const std::vector<Case> cases = {
         {"C",
-         {"eyedropper", "portal", "Space or Enter", "hsl()", "--convert",
+         {"eyedropper", "portal", "Space or Enter", "hsl()", "--convert", "--contrast", "WCAG 2.2",
           "a velmora.ini beside the executable", "not\n     installed",
           "an installed copy included, the per-user file", "$XDG_CONFIG_HOME/velmora/velmora.ini",
           "~/.config/velmora/velmora.ini"}},
         {"ja_JP.UTF-8",
-         {"スポイト", "ポータル", "Space か Enter", "hsl()", "--convert",
+         {"スポイト", "ポータル", "Space か Enter", "hsl()", "--convert", "--contrast", "WCAG 2.2",
           "実行ファイルの横に書き込める velmora.ini", "インストールされたコピーでなければ", "利用者ごとの",
           "$XDG_CONFIG_HOME/velmora/velmora.ini", "~/.config/velmora/velmora.ini"}},
     };

@@ -1,7 +1,8 @@
-// The profile functions' file-system side over the Win32 file calls, for the Windows
-// program (the rules over the bytes are in forms/profile_rules.cpp, shared with the
-// POSIX build). Texts in the file are in the system's ANSI code page, as the platform's
-// own profile functions keep them; paths are UTF-8 and reach the wide file calls.
+// The profile functions' file calls over Win32, for the Windows program (what is the same
+// over them on every platform is in profile.cpp, the rules over the bytes in
+// profile_rules.cpp). Texts in the file are in the system's ANSI code page, as the
+// platform's own profile functions keep them; paths are UTF-8 and reach the wide file
+// calls.
 //
 // Every write replaces the file in one step: a temporary file beside it, marked for
 // deletion while it is written (so a kill leaves nothing), flushed, then MoveFileExW with
@@ -28,6 +29,7 @@ namespace forms::profile {
 namespace {
 
 using io::fileError;
+using io::folderOf;
 using io::ReadResult;
 
 std::wstring wide(std::string_view s, UINT cp) {
@@ -51,95 +53,9 @@ std::wstring widePath(const std::string& utf8) { return wide(utf8, CP_UTF8); }
 
 std::string utf8Path(std::wstring_view w) { return narrow(w, CP_UTF8); }
 
-// The folder part of a path ('\' or '/'): "." for a bare name.
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    if (slash == std::string::npos) return ".";
-    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
-    return path.substr(0, slash);
-}
-
 bool isReadOnly(DWORD attrs) { return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY); }
 
 bool missing(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
-
-// Opens an existing file for reading; only a regular file on a disk (not a folder, a
-// pipe or a device) within the size limit is kept open.
-ReadResult openForReading(const std::string& path, HANDLE& h, DWORD& err) {
-    h = CreateFileW(widePath(path).c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        err = GetLastError();
-        return missing(err) ? ReadResult::Missing : ReadResult::Failed;
-    }
-    LARGE_INTEGER size{};
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(h, &size) ||
-        static_cast<uint64_t>(size.QuadPart) > kMaxFileBytes) {
-        err = ERROR_ACCESS_DENIED;
-        CloseHandle(h);
-        h = INVALID_HANDLE_VALUE;
-        return ReadResult::Failed;
-    }
-    return ReadResult::Ok;
-}
-
-// Reads the open file in pieces; fails on a read error or when the file grows past the
-// size limit while it is read.
-bool readPieces(HANDLE h, const std::function<void(std::string_view)>& piece, DWORD& err) {
-    std::vector<char> buf(65536);
-    uint64_t total = 0;
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(h, buf.data(), static_cast<DWORD>(buf.size()), &n, nullptr)) {
-            err = GetLastError();
-            return false;
-        }
-        if (n == 0) return true;
-        total += n;
-        if (total > kMaxFileBytes) {
-            err = ERROR_FILE_TOO_LARGE;
-            return false;
-        }
-        piece(std::string_view(buf.data(), n));
-    }
-}
-
-ReadResult readFile(const std::string& path, std::string& out, DWORD& err) {
-    out.clear();
-    HANDLE h = INVALID_HANDLE_VALUE;
-    const ReadResult r = openForReading(path, h, err);
-    if (r != ReadResult::Ok) return r;
-    const bool ok = readPieces(
-        h, [&](std::string_view p) { out.append(p); }, err);
-    CloseHandle(h);
-    if (!ok) out.clear();
-    return ok ? ReadResult::Ok : ReadResult::Failed;
-}
-
-// Writes all of `bytes`; the WriteFault seam stops a faultable write where it says.
-bool writeAll(HANDLE h, std::string_view bytes, DWORD& err, bool faultable = true) {
-    const std::optional<size_t>& failAt = io::writeFault();
-    const bool fault = faultable && failAt.has_value();
-    size_t limit = bytes.size();
-    if (fault && *failAt < limit) limit = *failAt;
-    for (size_t done = 0; done < limit;) {
-        DWORD n = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(limit - done, 1u << 20));
-        if (!WriteFile(h, bytes.data() + done, chunk, &n, nullptr)) {
-            err = GetLastError();
-            return false;
-        }
-        done += n;
-    }
-    if (fault) {
-        err = ERROR_DISK_FULL;
-        return false;
-    }
-    return true;
-}
 
 // Marks an open file for deletion when its last handle closes, or takes the mark back.
 bool markForDeletion(HANDLE h, bool on) {
@@ -182,7 +98,9 @@ void replaceAtomically(const std::string& targetUtf8, std::string_view contents)
         DeleteFileW(tmp.c_str());
         fileError(what, targetUtf8, static_cast<long>(e));
     };
-    if (!writeAll(h, contents, err)) abandon("cannot write", err);
+    long werr = 0;
+    if (!io::writeAll(reinterpret_cast<io::Handle>(h), contents, werr))
+        abandon("cannot write", static_cast<DWORD>(werr));
     if (!FlushFileBuffers(h)) abandon("cannot flush", GetLastError());
     if (marked && !markForDeletion(h, false)) abandon("cannot keep", GetLastError());
     if (!CloseHandle(h)) {
@@ -225,25 +143,115 @@ std::wstring lockName(const std::string& target) {
 
 namespace io {
 
-[[noreturn]] void fileError(const std::string& what, const std::string& path, long err) {
-    std::string msg = what + ": " + path;
-    if (err != 0) msg += " (error " + std::to_string(err) + ")";
-    fail(Failure::Kind::FileError, msg);
+const char* const kSeparators = "\\/";
+const char kSeparator = '\\';
+const bool kDriveRoots = true;
+const long kTooLarge = ERROR_FILE_TOO_LARGE;
+const long kDiskFull = ERROR_DISK_FULL;
+
+std::string reasonOf(long err) { return "error " + std::to_string(err); }
+
+namespace {
+
+HANDLE handleOf(Handle h) { return reinterpret_cast<HANDLE>(h); }
+
+// Keeps the system's reason of the call that just failed; false, for that call's caller.
+bool failed(long& err) {
+    err = static_cast<long>(GetLastError());
+    return false;
 }
 
-ReadResult readStream(const std::string& path, const std::function<void(std::string_view)>& piece,
-                      long& err) {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    DWORD e = 0;
-    const ReadResult r = openForReading(path, h, e);
-    if (r != ReadResult::Ok) {
+}  // namespace
+
+// Only a regular file on a disk (not a folder, a pipe or a device) within the size
+// limit is kept open.
+ReadResult openForReading(const std::string& path, Handle& out, long& err) {
+    const HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
         err = static_cast<long>(e);
-        return r;
+        return missing(e) ? ReadResult::Missing : ReadResult::Failed;
     }
-    const bool ok = readPieces(h, piece, e);
-    CloseHandle(h);
-    err = static_cast<long>(e);
-    return ok ? ReadResult::Ok : ReadResult::Failed;
+    LARGE_INTEGER size{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(h, &size) ||
+        static_cast<uint64_t>(size.QuadPart) > kMaxFileBytes) {
+        err = ERROR_ACCESS_DENIED;
+        CloseHandle(h);
+        return ReadResult::Failed;
+    }
+    out = reinterpret_cast<Handle>(h);
+    return ReadResult::Ok;
+}
+
+bool openForRewrite(const std::string& path, Handle& out, long& err) {
+    const HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return failed(err);
+    out = reinterpret_cast<Handle>(h);
+    return true;
+}
+
+long readSome(Handle h, char* buf, size_t n, long& err) {
+    DWORD got = 0;
+    if (!ReadFile(handleOf(h), buf, static_cast<DWORD>(std::min<size_t>(n, 1u << 20)), &got, nullptr)) {
+        failed(err);
+        return -1;
+    }
+    return static_cast<long>(got);
+}
+
+long writeSome(Handle h, const char* bytes, size_t n, long& err) {
+    DWORD put = 0;
+    if (!WriteFile(handleOf(h), bytes, static_cast<DWORD>(std::min<size_t>(n, 1u << 20)), &put, nullptr)) {
+        failed(err);
+        return -1;
+    }
+    return static_cast<long>(put);
+}
+
+bool rewind(Handle h) {
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(handleOf(h), zero, nullptr, FILE_BEGIN) != 0;
+}
+
+bool cutAt(Handle h, uint64_t size, long& err) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    if (SetFilePointerEx(handleOf(h), at, nullptr, FILE_BEGIN) && SetEndOfFile(handleOf(h))) return true;
+    return failed(err);
+}
+
+bool flush(Handle h, long& err) { return FlushFileBuffers(handleOf(h)) || failed(err); }
+
+bool closeFile(Handle h, long& err) { return CloseHandle(handleOf(h)) || failed(err); }
+
+size_t characterAt(std::string_view bytes, size_t i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) return 1;  // every ANSI code page holds ASCII as it is
+    // One character of the code page, taken only when it turns back into the same bytes.
+    const size_t len = IsDBCSLeadByteEx(CP_ACP, b) && i + 1 < bytes.size() ? 2 : 1;
+    wchar_t w[2];
+    const int n =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data() + i, static_cast<int>(len), w, 2);
+    if (n <= 0) return 0;
+    char back[8];
+    BOOL lossy = FALSE;
+    const int m = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, n, back, sizeof back, nullptr, &lossy);
+    return !lossy && m == static_cast<int>(len) && std::string_view(back, len) == bytes.substr(i, len) ? len
+                                                                                                       : 0;
+}
+
+std::u16string decode(std::string_view bytes) {
+    const std::wstring w = wide(bytes, CP_ACP);
+    return std::u16string(w.begin(), w.end());
+}
+
+std::string encode(std::u16string_view text) {
+    return narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()), text.size()), CP_ACP);
 }
 
 // Never ends on the lead byte of a double-byte character.
@@ -273,31 +281,6 @@ void removeFile(const std::string& path) {
     if (!DeleteFileW(w.c_str())) fileError("cannot remove", path, static_cast<long>(GetLastError()));
 }
 
-void rewriteInPlace(const std::string& target, std::string_view contents, bool& restored) {
-    restored = true;
-    std::string old;
-    DWORD err = 0;
-    if (readFile(target, old, err) != ReadResult::Ok)
-        fileError("cannot read", target, static_cast<long>(err));
-    const HANDLE h = CreateFileW(widePath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-    if (h == INVALID_HANDLE_VALUE) fileError("cannot open", target, static_cast<long>(GetLastError()));
-    const bool ok = writeAll(h, contents, err) && SetEndOfFile(h) && FlushFileBuffers(h);
-    if (!ok) {
-        if (err == 0) err = GetLastError();
-        DWORD ignored = 0;
-        LARGE_INTEGER zero{};
-        restored = SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) && writeAll(h, old, ignored, false) &&
-                   SetEndOfFile(h) && FlushFileBuffers(h);
-        CloseHandle(h);
-        fileError("cannot write", target, static_cast<long>(err));
-    }
-    if (!CloseHandle(h)) {
-        restored = false;
-        fileError("cannot write", target, static_cast<long>(GetLastError()));
-    }
-}
-
 void makeFolders(const std::string& folder) {
     const std::wstring w = widePath(folder);
     const DWORD attrs = GetFileAttributesW(w.c_str());
@@ -325,16 +308,6 @@ void removeTemporaries(const std::string& target) {
     } while (FindNextFileW(f, &found));
     FindClose(f);
     for (const auto& name : stale) DeleteFileW(name.c_str());
-}
-
-std::string join(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
-    return folder + "\\" + name;
-}
-
-std::string baseName(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void writeWhole(const std::string& path, std::string_view contents, const InPlace& inPlace) {
@@ -423,64 +396,6 @@ Entry EntryAt(const std::string& path, bool followLinks) {
     CloseHandle(h);
     if (!known) return Entry::Unknown;
     return disk && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::File : Entry::Other;
-}
-
-std::u16string TextOfBytes(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {  // every ANSI code page holds ASCII as it is
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
-        // One character of the code page, kept only when it turns back into the same bytes.
-        const size_t len = IsDBCSLeadByteEx(CP_ACP, b) && i + 1 < bytes.size() ? 2 : 1;
-        wchar_t w[2];
-        const int n =
-            MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data() + i, static_cast<int>(len), w, 2);
-        bool same = false;
-        if (n > 0) {
-            char back[8];
-            BOOL lossy = FALSE;
-            const int m =
-                WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, n, back, sizeof back, nullptr, &lossy);
-            same =
-                !lossy && m == static_cast<int>(len) && std::string_view(back, len) == bytes.substr(i, len);
-        }
-        if (same) {
-            out.append(reinterpret_cast<const char16_t*>(w), static_cast<size_t>(n));
-            i += len;
-        } else {
-            out += static_cast<char16_t>(0xDC00 + b);
-            ++i;
-        }
-    }
-    return out;
-}
-
-std::string BytesOfText(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t plain = 0;  // start of the run not yet converted
-    const auto flush = [&](size_t end) {
-        out += narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()) + plain, end - plain),
-                      CP_ACP);
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;  // a pair: an ordinary character
-        } else if (c >= 0xDC80 && c <= 0xDCFF) {
-            flush(i);
-            out += static_cast<char>(c - 0xDC00);
-            plain = i + 1;
-        }
-    }
-    flush(text.size());
-    return out;
 }
 
 SaveLock::SaveLock(const std::string& path, int waitMs) {
