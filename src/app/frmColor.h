@@ -58,6 +58,8 @@ public:
     forms::MenuItem mnuVisPick;
     forms::MenuItem mnuFav, mnuFavAdd, mnuFavSel, mnuFavBar, mnuFavDel;
     forms::MenuArray mnuFavSelList, mnuFavDelList;
+    // Additions: the favourites written to and read from a palette file.
+    forms::MenuItem mnuFavBar2, mnuFavExport, mnuFavImport;
     // Addition: the help menu, with the window "バージョン情報".
     forms::MenuItem mnuHelp, mnuHelpAbout;
 
@@ -184,6 +186,22 @@ public:
     void mnuFavSelList_Click(int16_t index);
     void mnuFavDelList_Click(int16_t index);
 
+    // ---- palette files (favorites/palette_file.cpp) ----
+    // What an export or an import came to: whether it was done, and what to tell the
+    // user (empty: nothing to say). A refusal changes nothing.
+    struct PaletteOutcome {
+        bool done = false;
+        std::u16string message;
+    };
+    // Writes every favourite in order to the palette file at `path` (UTF-8), replacing it
+    // in one step; the favourites stay as they are.
+    PaletteOutcome ExportPalette(const std::string& path);
+    // Adds the colours of the palette file at `path` after the favourites, all or none;
+    // they are saved as any change of the favourites is (oKini).
+    PaletteOutcome ImportPalette(const std::string& path);
+    // The menu items: the desktop's file dialog, then the above, its message shown.
+    void mnuFavExport_Click();
+    void mnuFavImport_Click();
     // ---- the window "バージョン情報" (about/frmAbout.cpp) ----
     void mnuHelpAbout_Click();
     void UnloadAbout();  // shut-down

@@ -190,6 +190,9 @@ void frmColor::createControls() {
     item(mnuFavSel, "mnuFavSel", u"お気に入りの選択(&S)");
     item(mnuFavBar, "mnuFavBar", u"-");
     item(mnuFavDel, "mnuFavDel", u"お気に入りの削除(&D)");
+    item(mnuFavBar2, "mnuFavBar2", u"-");
+    item(mnuFavExport, "mnuFavExport", u"パレットファイルに書き出す(&E)...");
+    item(mnuFavImport, "mnuFavImport", u"パレットファイルから読み込む(&I)...");
     mnuFavSelList.setName("mnuFavSelList");
     mnuFavSelList[0].setName("mnuFavSelList(0)");
     mnuFavSelList[0].setCaption(u"キャンセル(&C)");
@@ -263,5 +266,7 @@ void frmColor::wireEvents() {
     mnuFavAdd.onClick = [this] { mnuFavAdd_Click(); };
     mnuFavSelList.onClick = [this](int16_t i) { mnuFavSelList_Click(i); };
     mnuFavDelList.onClick = [this](int16_t i) { mnuFavDelList_Click(i); };
+    mnuFavExport.onClick = [this] { mnuFavExport_Click(); };
+    mnuFavImport.onClick = [this] { mnuFavImport_Click(); };
     mnuHelpAbout.onClick = [this] { mnuHelpAbout_Click(); };
 }

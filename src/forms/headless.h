@@ -80,6 +80,23 @@ public:
         return opensFolders;
     }
 
+    // The file dialogs: each one asked is recorded (save: true for the save dialog), and
+    // onFileDialog plays the user; unset, the user cancels.
+    struct AskedFile {
+        bool save;
+        FileDialog dialog;
+    };
+    std::vector<AskedFile> fileDialogs;
+    std::function<std::optional<std::string>(const AskedFile&)> onFileDialog;
+    std::optional<std::string> askSaveFile(const FileDialog& d) override { return askFile(true, d); }
+    std::optional<std::string> askOpenFile(const FileDialog& d) override { return askFile(false, d); }
+
+private:
+    std::optional<std::string> askFile(bool save, const FileDialog& d) {
+        fileDialogs.push_back({save, d});
+        return onFileDialog ? onFileDialog(fileDialogs.back()) : std::nullopt;
+    }
+
 protected:
     void writeReport(const std::u16string& text) override { reports.push_back(text); }
 };

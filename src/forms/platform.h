@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -41,6 +42,26 @@ public:
 
     // A message box with one OK button; blocks until it is closed.
     virtual void messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) = 0;
+
+    // The desktop's file dialogs, modal over the active window. Each returns the file the
+    // user chose (a UTF-8 path), or nothing when the user cancelled. The save dialog asks
+    // before an existing file is replaced and adds `extension` to a name typed without
+    // one; the open dialog offers only existing files. A platform without dialogs
+    // answers nothing.
+    struct FileDialog {
+        std::u16string title;
+        std::u16string filterName;  // what the filter offers, with its pattern: "... (*.gpl)"
+        std::u16string extension;   // without the dot: "gpl"
+        std::u16string fileName;    // the name the save dialog offers
+    };
+    virtual std::optional<std::string> askSaveFile(const FileDialog& dialog) {
+        (void)dialog;
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> askOpenFile(const FileDialog& dialog) {
+        (void)dialog;
+        return std::nullopt;
+    }
 
     // A failure at an end of session, when nobody is there to answer a message: written
     // where it can be read later (writeReport), and the program is to end with status 1

@@ -64,6 +64,23 @@ private:
     std::optional<std::u16string> clip_;
 };
 
+// The quiet platform with the settings file where the view's window keeps it, for the
+// commands on the favourites.
+class SettingsPlatform : public QuietPlatform {
+public:
+    explicit SettingsPlatform(const View& view) : QuietPlatform(view.sysColour), view_(view) {}
+    std::string settingsFolder() override { return view_.settingsFolder ? view_.settingsFolder() : "."; }
+    void makeSettingsFolder() override {
+        if (view_.makeSettingsFolder) view_.makeSettingsFolder();
+    }
+    std::string rewriteCopyFolder() override {
+        return view_.rewriteCopyFolder ? view_.rewriteCopyFolder() : std::string();
+    }
+
+private:
+    const View& view_;
+};
+
 bool japanese() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(name);
@@ -82,6 +99,7 @@ void usage(std::FILE* to, const View& view) {
             "        velmora --convert [--all] テキスト...\n"
             "        velmora --convert [--all] -\n"
             "        velmora --contrast 文字の色 背景の色\n"
+            "        velmora --export-gpl ファイル | --import-gpl ファイル\n"
             "\n"
             "色を探し、RGB(r,g,b)、&H00BBGGRR、#RRGGBB の形でクリップボードに渡すための\n"
             "色設計ツールです。オプションがなければウィンドウを開きます。\n"
@@ -96,6 +114,10 @@ void usage(std::FILE* to, const View& view) {
             "                         (例 4.54:1。基準に届かない比は切り上げて基準の値には表示しない)\n"
             "                         と判定 (通常の文字 AA 4.5・AAA 7、大きな文字 AA 3・AAA 4.5) を\n"
             "                         タブ区切りの一行で出力する。読めないテキストなら終了コードは 1。\n"
+            "  --export-gpl ファイル  お気に入りをすべて順に GIMP パレット (.gpl) に書き出す。\n"
+            "  --import-gpl ファイル  GIMP パレットの色をお気に入りの最後に加えて保存する。\n"
+            "                         読めない行があれば (行番号を表示)、または上限 32767 件に\n"
+            "                         入りきらなければ、何も加えず終了コード 1。\n"
             "  --help, -h             この説明を表示して終了する。\n"
             "  --version              版を表示して終了する。\n"
             "\n"
@@ -121,6 +143,7 @@ void usage(std::FILE* to, const View& view) {
         "       velmora --convert [--all] TEXT...\n"
         "       velmora --convert [--all] -\n"
         "       velmora --contrast FOREGROUND BACKGROUND\n"
+        "       velmora --export-gpl FILE | --import-gpl FILE\n"
         "\n"
         "A colour-design aid: find a colour and carry it to source code or a web page as\n"
         "RGB(r,g,b), &H00BBGGRR or #RRGGBB. Without options it opens its window.\n"
@@ -137,6 +160,11 @@ void usage(std::FILE* to, const View& view) {
         "                     a ratio short of a level never shows as that level) and the\n"
         "                     verdicts for normal text (AA 4.5, AAA 7) and large text (AA 3,\n"
         "                     AAA 4.5). Exit status 1 when a text was refused.\n"
+        "  --export-gpl FILE  write every favourite, in order, to FILE as a GIMP palette (.gpl).\n"
+        "  --import-gpl FILE  add the colours of the GIMP palette FILE after the favourites\n"
+        "                     and save them; a line that cannot be read (its number is told)\n"
+        "                     or more colours than the 32767 favourites hold: nothing is\n"
+        "                     added, exit status 1.\n"
         "  --help, -h         print this help and exit.\n"
         "  --version          print the version and exit.\n"
         "\n"
@@ -238,6 +266,42 @@ int convert(const std::vector<std::string_view>& texts, bool all, const View& vi
     return allTaken ? 0 : 1;
 }
 
+// --export-gpl / --import-gpl: the program without a window, its favourites read from
+// the settings file its window would use, the palette file written or read as the
+// favourites menu does it, and for an import the favourites saved as at the window's
+// close. Status 0 when done, 1 when refused (nothing changed) or not saved.
+int paletteFile(bool exporting, const std::string& file, const View& view) {
+    SettingsPlatform plat(view);
+    forms::setPlatform(&plat);
+    int status = 0;
+    std::u16string said;
+    {
+        auto program = std::make_unique<Program>();
+        frmColor& c = program->Color;
+        c.load();
+        if (c.favFile == forms::profile::FileState::Unreadable) {
+            said = u"設定ファイルを読めません。\n" + forms::fromUtf8(c.favPath);
+            status = 1;
+        } else {
+            const frmColor::PaletteOutcome o = exporting ? c.ExportPalette(file) : c.ImportPalette(file);
+            said = o.message;
+            status = o.done ? 0 : 1;
+            if (o.done && c.oKini == 1) {
+                if (const auto failed = c.WriteFavorites()) {
+                    said = u"お気に入りを保存できませんでした。\n" + *failed;
+                    status = 1;
+                }
+            }
+        }
+        // Saved above, or nothing to save: the close writes nothing more.
+        c.oKini = 0;
+        if (c.loaded()) c.unload();
+    }
+    forms::setPlatform(nullptr);
+    if (!said.empty()) std::fprintf(stderr, "velmora: %s\n", forms::toUtf8(said).c_str());
+    return status;
+}
+
 // The contrast line: the ratio, then the four verdicts, tab-separated, e.g.
 // "4.54:1	AA pass	AAA fail	AA large pass	AAA large pass".
 std::string contrastLine(forms::Colour fore, forms::Colour back) {
@@ -333,6 +397,7 @@ std::optional<int> run(int argc, char** argv, const View& view) {
     bool help = false, version = false, convertAsked = false, all = false;
     std::vector<std::string_view> texts;
     std::optional<std::pair<std::string_view, std::string_view>> contrastPair;
+    std::optional<std::pair<bool, std::string>> palette;  // (export, file)
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h" || a == "-?") {
@@ -341,6 +406,10 @@ std::optional<int> run(int argc, char** argv, const View& view) {
             version = true;
         } else if (a == "--all") {
             all = true;
+        } else if (a == "--export-gpl" || a == "--import-gpl") {
+            if (palette) return refuse("one palette file at a time", a, view);
+            if (i + 1 >= argc) return refuse("this option needs a file", a, view);
+            palette.emplace(a == "--export-gpl", argv[++i]);
         } else if (a == "--convert") {
             convertAsked = true;
             ++i;
@@ -375,6 +444,9 @@ std::optional<int> run(int argc, char** argv, const View& view) {
     if (all && !convertAsked) return refuse("--all goes with --convert", "--all", view);
     if (contrastPair && convertAsked)
         return refuse("--contrast does not go with --convert", "--contrast", view);
+    if (palette && convertAsked) return refuse("--convert goes without a palette file", "--convert", view);
+    if (palette && contrastPair) return refuse("--contrast goes without a palette file", "--contrast", view);
+    if (palette) return paletteFile(palette->first, palette->second, view);
     if (convertAsked) return convert(texts, all, view);
     if (contrastPair) return contrast(contrastPair->first, contrastPair->second, view);
     return std::nullopt;

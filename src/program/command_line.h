@@ -22,6 +22,12 @@ struct View {
     std::function<int(int i, int argc, char** argv)> ownOption;
     // The current value of system colour n, asked for only when a text names one.
     std::function<forms::Colour(int n)> sysColour;
+    // Where the view's window keeps the settings file (--export-gpl, --import-gpl): its
+    // folder, made when missing before a save, and the folder for the copy of a rewrite
+    // in place (empty: none). Unset: the current folder, no copy folder.
+    std::function<std::string()> settingsFolder;
+    std::function<void()> makeSettingsFolder;
+    std::function<std::string()> rewriteCopyFolder;
 };
 
 // Reads the arguments. Returns the exit status when the command line has been answered

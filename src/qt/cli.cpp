@@ -6,6 +6,7 @@
 #include "qt/cli.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "app/texts.h"
+#include "favorites/ini.h"
+#include "forms/location.h"
 #include "program/command_line.h"
 #include "qt/qtplatform.h"
 
@@ -118,6 +121,16 @@ private:
     std::unique_ptr<view::QtPlatform> qt_;
 };
 
+// The executable's folder, as the window's platform finds it (QCoreApplication's
+// applicationDirPath, which needs an application this command line does not make).
+std::string ProgramFolder(const char* argv0) {
+#ifdef __linux__
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!self.isEmpty()) return QFileInfo(self).absolutePath().toStdString();
+#endif
+    return QFileInfo(QString::fromLocal8Bit(argv0 ? argv0 : ".")).absolutePath().toStdString();
+}
+
 }  // namespace
 
 std::optional<int> run(int argc, char** argv) {
@@ -149,6 +162,15 @@ std::optional<int> run(int argc, char** argv) {
         return 0;
     };
     v.sysColour = [colours](int n) { return (*colours)(n); };
+    const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    v.settingsFolder = [argv0] {
+        return forms::location::settingsFolder(ProgramFolder(argv0), ini::LocationNames());
+    };
+    v.makeSettingsFolder = [argv0] {
+        forms::location::makeFolder(
+            forms::location::settingsFolder(ProgramFolder(argv0), ini::LocationNames()));
+    };
+    v.rewriteCopyFolder = [] { return forms::location::userFolder(ini::LocationNames()); };
     if (std::optional<int> answered = commandline::run(argc, argv, v)) return answered;
 
     // The window: the name gives the window its class (WM_CLASS "velmora", "velmora"),

@@ -71,6 +71,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         commandline::View view;
         view.ownOption = [](int, int, char**) { return 0; };
         view.sysColour = [](int n) { return static_cast<forms::Colour>(GetSysColor(n) & 0x00FFFFFF); };
+        // The settings file of the palette-file commands: where the window keeps it.
+        win32::Win32Platform where;
+        view.settingsFolder = [&where] { return where.settingsFolder(); };
+        view.rewriteCopyFolder = [&where] { return where.rewriteCopyFolder(); };
         const std::optional<int> answered =
             commandline::run(static_cast<int>(args.size()), argv.data(), view);
         std::fflush(stdout);
