@@ -139,6 +139,11 @@ public:
     // (what was written before the refusal stays). The command line's conversions call
     // it directly; the button adds the message.
     bool PasteText(std::u16string_view text);
+    // Drag and drop (input/drag_drop.cpp): what a drag out of a copy label or the swatch
+    // carries, and a drop onto the window, which pastes what it carries.
+    forms::DragData lblCopy_DragStart(int16_t index);
+    forms::DragData picLook_DragStart();
+    void Form_DragDrop(const forms::DragData& data);
     // The further notations of the current channel values (input/other_forms.cpp):
     // OtherForm(i) is item i's text; opening the sub-menu brings the captions up to date.
     std::u16string OtherForm(int index) const;
