@@ -499,3 +499,4 @@ scenario(
     Key("End"), Swatch((255, 0, 0)), Key("Home"), Swatch((0, 0, 0)),
     fresh=True, leaves_state=True)
 import scenarios_about  # noqa: E402,F401  (the window "バージョン情報")
+import scenarios_dnd  # noqa: E402,F401  (drag and drop)
