@@ -4,7 +4,7 @@
 #               line per stage and "N passed, M failed" at the end
 # make check    the quick tests alone (ctest -L quick, seconds): no display server,
 #               no Windows toolchain (scripts/install-deps --check)
-# make bench    builds and runs the benchmarks
+# make bench    builds and runs the benchmarks (the web page's too: make bench-web)
 # make fuzz     builds the fuzz targets with clang and runs each for a bounded time
 # make format   formats every C++ source with the pinned clang-format (clang-format-14)
 # make install  installs into PREFIX (default /usr/local; DESTDIR is honoured)
@@ -63,8 +63,9 @@ check:
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@ctest --test-dir $(BUILD_DIR) -L quick --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build web
 	@scripts/bench $(BUILD_DIR)
+	@scripts/bench-web $(WEB_BUILD_DIR)
 
 fuzz: deps
 	@scripts/fuzz $(FUZZ_SECONDS) build-fuzz
@@ -90,6 +91,20 @@ web:
 	@scripts/install-deps --web
 	@cmake -S . -B $(WEB_BUILD_DIR) $(WEB_CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# make web-run    serves build-web on 127.0.0.1 (WEB_PORT, default 8000) and prints the address
+# make test-web   the web stage of make test: the driver's own test, the page's size, the
+#                 scenarios against the page in a headless chromium (scripts/test-web)
+# make bench-web  the page's load to ready next to a minimal emscripten page's, its size
+.PHONY: web-run test-web bench-web
+web-run: web
+	@scripts/web-run $(WEB_BUILD_DIR)
+
+test-web: web
+	@scripts/test-web $(WEB_BUILD_DIR)
+
+bench-web: web
+	@scripts/bench-web $(WEB_BUILD_DIR)
 
 install: build-program
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -22,13 +22,14 @@
 
 class frmPal;
 class frmDel;
+class frmHsl;
 class frmAbout;
 
 class frmColor : public forms::Form {
 public:
     // The program (src/program) creates the three windows and hands this one the other
     // two; no window constructs another.
-    frmColor(frmPal& pal, frmDel& del);
+    frmColor(frmPal& pal, frmDel& del, frmHsl& hsl);
     ~frmColor() override;
 
     // ---- controls, in creation (tab) order ----
@@ -56,6 +57,8 @@ public:
     forms::MenuItem mnuEditOther;
     std::array<forms::MenuItem, 7> mnuEditOtherList;
     forms::MenuItem mnuVisPick;
+    // Addition: the hue window (HSL, HSV and the sample's contrast), from the view menu.
+    forms::MenuItem mnuVisHsl;
     forms::MenuItem mnuFav, mnuFavAdd, mnuFavSel, mnuFavBar, mnuFavDel;
     forms::MenuArray mnuFavSelList, mnuFavDelList;
     // Additions: the favourites written to and read from a palette file.
@@ -66,6 +69,7 @@ public:
     // ---- the other two windows, loaded hidden at start-up ----
     frmPal* const Pal;
     frmDel* const Del;
+    frmHsl* const Hsl;  // loaded when first opened
     frmPal& pal() { return *Pal; }
     frmDel& del() { return *Del; }
     // The window "バージョン情報", handed over by the program (none: the command is off).
@@ -174,6 +178,12 @@ public:
     void UnloadPalette();             // shut-down
     void FixedChannelChanged(int k);  // the update cycle's last step for channel k
     void FixRedChannel();             // the reset: red becomes the fixed channel
+
+    // ---- the hue window (hsl/coltohsl.cpp) ----
+    void mnuVisHsl_Click();
+    void ColToHsl();   // the update cycle's last step: an open hue window follows the colour
+    void HslResize();  // minimised and restored with the main window, as the palette
+    void UnloadHsl();  // shut-down
 
     // ---- favourites (favorites/favorites.cpp) ----
     void LoadDialog();     // start-up: the deletion dialog, hidden

@@ -49,7 +49,7 @@ bool channelBoxTakes(const std::u16string& t) { return ChannelBoxTakes(t); }
 
 }  // namespace
 
-frmColor::frmColor(frmPal& pal, frmDel& del) : Pal(&pal), Del(&del) {
+frmColor::frmColor(frmPal& pal, frmDel& del, frmHsl& hsl) : Pal(&pal), Del(&del), Hsl(&hsl) {
     setName("frmColor");
     setCaption(kAppTitle);
     clientWidth = 4725;
@@ -185,6 +185,8 @@ void frmColor::createControls() {
     mnuEditOtherList[4].setToolTip(
         u"0xRRGGBB: 上位のバイトから赤・緑・青 (#RRGGBB と同じ順。&H00BBGGRR は青が上位)");
     item(mnuVisPick, "mnuVisPick", u"スポイト(&E)");
+    item(mnuVisHsl, "mnuVisHsl", u"色相・彩度(&H)");
+    mnuVisHsl.setToolTip(u"HSL と HSV で色を設定し、見本のコントラスト比を確かめます");
     item(mnuFav, "mnuFav", u"お気に入り(&A)");
     item(mnuFavAdd, "mnuFavAdd", u"お気に入りに追加(&A)");
     item(mnuFavSel, "mnuFavSel", u"お気に入りの選択(&S)");
@@ -205,9 +207,11 @@ void frmColor::createControls() {
         mnuedit.add(*m);
     mnuVis.add(mnuVisPal);
     mnuVis.add(mnuVisPick);
+    mnuVis.add(mnuVisHsl);
     mnuFavSel.add(mnuFavSelList);
     mnuFavDel.add(mnuFavDelList);
     for (forms::MenuItem* m : {&mnuFavAdd, &mnuFavSel, &mnuFavBar, &mnuFavDel}) mnuFav.add(*m);
+    for (forms::MenuItem* m : {&mnuFavBar2, &mnuFavExport, &mnuFavImport}) mnuFav.add(*m);
     item(mnuHelp, "mnuHelp", u"ヘルプ(&H)");
     item(mnuHelpAbout, "mnuHelpAbout", u"バージョン情報(&A)");
     mnuHelp.add(mnuHelpAbout);
@@ -217,7 +221,10 @@ void frmColor::createControls() {
 void frmColor::wireEvents() {
     onLoad = [this] { Form_Load(); };
     onQueryUnload = [this](int16_t& cancel, int16_t reason) { Form_QueryUnload(cancel, reason); };
-    onResize = [this] { Form_Resize(); };
+    onResize = [this] {
+        Form_Resize();
+        HslResize();
+    };
 
     for (int k = 0; k < 3; ++k) {
         auto& box = txtCol[static_cast<size_t>(k)];
@@ -266,6 +273,7 @@ void frmColor::wireEvents() {
         mnuEditOtherList[i].onClick = [this, i] { mnuEditOtherList_Click(static_cast<int>(i)); };
     mnuVis.onPopup = [this] { mnuVis_Popup(); };
     mnuVisPick.onClick = [this] { mnuVisPick_Click(); };
+    mnuVisHsl.onClick = [this] { mnuVisHsl_Click(); };
     mnuFavAdd.onClick = [this] { mnuFavAdd_Click(); };
     mnuFavSelList.onClick = [this](int16_t i) { mnuFavSelList_Click(i); };
     mnuFavDelList.onClick = [this](int16_t i) { mnuFavDelList_Click(i); };

@@ -43,6 +43,7 @@ void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t reason) {
     attempt([&] { forms::DeleteObject(hBMP); });
     attempt([&] { UnloadPalette(); });
     attempt([&] { UnloadDialog(); });
+    attempt([&] { UnloadHsl(); });
     attempt([&] { UnloadAbout(); });
 }
 

@@ -59,6 +59,7 @@ void frmColor::txtCol_Change(int k) {
         BackStr = lblCopy[1].caption();
 
     FixedChannelChanged(k);
+    ColToHsl();
 }
 
 void frmColor::txtCol_KeyPress(int /*k*/, int16_t& keyAscii) {

@@ -37,9 +37,13 @@ void Control::setToolTip(std::u16string t) { assignProp(toolTip_, std::move(t), 
 
 void Control::setFont(Font f) { assignProp(font_, std::move(f), Prop::Font); }
 
-void Control::setForeColor(Colour c) { assignProp(foreColor_, c, Prop::ForeColor); }
+void Control::setForeColor(Colour c) {
+    if (assignProp(foreColor_, c, Prop::ForeColor) && onColorChange) onColorChange();
+}
 
-void Control::setBackColor(Colour c) { assignProp(backColor_, c, Prop::BackColor); }
+void Control::setBackColor(Colour c) {
+    if (assignProp(backColor_, c, Prop::BackColor) && onColorChange) onColorChange();
+}
 
 bool Control::reachable() const {
     bool can = form_ && form_->loaded() && form_->isVisible() && form_->state() != Form::State::Minimized;
@@ -241,6 +245,7 @@ void PictureBox::setBackColor(Colour c) {
     image_.fill(resolveColour(c));
     if (!same) notify(Prop::BackColor);
     notify(Prop::Image);
+    if (!same && onColorChange) onColorChange();
 }
 
 void PictureBox::cls() {

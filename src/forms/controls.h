@@ -180,6 +180,9 @@ public:
 
     MouseHandler onMouseDown, onMouseMove, onMouseUp;
     std::function<void()> onClick;
+    // The fore or the back colour changed (inside the setter, only on a real change):
+    // for a window that shows something of another window's control's colours.
+    std::function<void()> onColorChange;
     // A key pressed while the control has the focus, before anything else sees it (Tab
     // excepted, which only moves the focus): by its key code (key::...) and the shift
     // state. The handler sets the code to 0 when it has used the key; the key then
@@ -551,6 +554,9 @@ public:
     int frameSide = 60, frameTop = 345, menuHeight = 0;
 
     Border border = Border::Fixed;
+    // What assistive technology calls the group of the option buttons placed on the
+    // form itself (those in a frame are the frame's group, named by its caption).
+    std::u16string optionGroupName;
     bool minButton = false;
     bool showInTaskbar = true;
     bool centerOnScreen = false;  // placed at the centre of the screen when first shown
@@ -597,6 +603,9 @@ public:
     bool userEndSession();
     void userMinimize();
     void userRestore();
+    // The control whose caption marks `letter` (A-Z or 0-9, either case) as its access
+    // key with "&", in creation order; nullptr when none does.
+    Control* accessKeyControl(char16_t letter) const;
     // The button Enter presses when no button has the focus, and the one Esc presses;
     // nullptr when the form has none.
     CommandButton* defaultButton() const;
@@ -616,6 +625,10 @@ public:
     // A key pressed while the form is active (`repeat`: the key's own repeat while
     // held). The layer routes it:
     // - Tab and Ctrl+Tab move the focus on, with Shift back, in every kind of control;
+    // - Alt with a letter or digit that a control's caption marks with "&" uses that
+    //   access key: a button is pressed, an option selected, a check box toggled, and a
+    //   label gives the focus to the next control after it that takes the focus (the
+    //   box it names). Any other Alt key is left to the menu bar;
     // - the focused control's KeyDown has it first;
     // - Space or Enter on a label the keyboard can press is a left press (released with
     //   the key);
@@ -660,6 +673,7 @@ private:
     void moveFocus(bool forward);
     void focusTo(Control* c);
     bool arrowInGroup(Control* c, bool forward);
+    bool useAccessKey(Control* c);
     void releaseHeldLabel(int16_t shift);
     std::vector<Control*> controls_;
     Control* focused_ = nullptr;

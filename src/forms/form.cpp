@@ -273,6 +273,78 @@ void Form::releaseHeldLabel(int16_t shift) {
     l->userMouseUp(static_cast<int16_t>(Button::Left), shift, 0, 0);
 }
 
+namespace {
+
+// The access key a caption marks: the character after a single "&" ("&&" is a plain
+// "&"), upper-cased; 0 for none.
+char16_t accessKeyOf(const std::u16string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        const char16_t c = caption[i + 1];
+        if (c == u'&') {
+            ++i;
+            continue;
+        }
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    }
+    return 0;
+}
+
+const std::u16string* captionOf(const Control* c) {
+    switch (c->kind()) {
+        case K::Label:
+            return static_cast<const Label*>(c)->mnemonic ? &static_cast<const Label*>(c)->caption()
+                                                          : nullptr;
+        case K::CommandButton:
+            return &static_cast<const CommandButton*>(c)->caption();
+        case K::OptionButton:
+            return &static_cast<const OptionButton*>(c)->caption();
+        case K::CheckBox:
+            return &static_cast<const CheckBox*>(c)->caption();
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+Control* Form::accessKeyControl(char16_t letter) const {
+    if (letter >= u'a' && letter <= u'z') letter = static_cast<char16_t>(letter - u'a' + u'A');
+    for (Control* c : controls_) {
+        const std::u16string* caption = captionOf(c);
+        if (caption && accessKeyOf(*caption) == letter) return c;
+    }
+    return nullptr;
+}
+
+bool Form::useAccessKey(Control* c) {
+    bool shown = true;
+    for (const Control* p = c; p; p = p->container()) shown = shown && p->visible() && p->enabled();
+    if (!shown) return true;  // the key is the control's all the same: nothing happens
+    if (!is(c, K::Label)) {
+        if (c->reachable() && c->canTakeFocus()) focusTo(c);
+        c->userClick();
+        return true;
+    }
+    // A label names the control created after it: the next one that takes the focus.
+    bool after = false;
+    for (Control* o : controls_) {
+        if (o == c) {
+            after = true;
+            continue;
+        }
+        if (!after || !o->inTabOrder() || !o->reachable()) continue;
+        focusTo(o);
+        if (is(o, K::TextBox) && !static_cast<TextBox*>(o)->multiLine) {
+            auto* box = static_cast<TextBox*>(o);
+            box->setSelStart(0);
+            box->setSelLength(static_cast<int>(box->text().size()));
+        }
+        return true;
+    }
+    return true;
+}
+
 bool Form::userKeyDown(int16_t code, int16_t shift, bool repeat) {
     if (!takesInput() || code == 0) return false;
     keyboardInUse = true;
@@ -281,6 +353,12 @@ bool Form::userKeyDown(int16_t code, int16_t shift, bool repeat) {
         releaseHeldLabel(shift);
         moveFocus((shift & key::Shift) == 0);
         return true;
+    }
+    if (alt && !ctrl && ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))) {
+        if (Control* c = accessKeyControl(static_cast<char16_t>(code))) {
+            releaseHeldLabel(shift);
+            return useAccessKey(c);
+        }
     }
     if (heldLabel_ && code == heldKey_) return true;  // the pressing key's repeats
     Control* c = focused_;

@@ -127,6 +127,7 @@ void frmPal::describeControls() {
     picBar.accessibleValue = [this] { return DecText(int64_t{Kosa}); };
     lblBar.accessibleName = u"固定チャンネルの値";
     lblBar.accessibleValue = picBar.accessibleValue;
+    optionGroupName = u"固定チャンネル";
     chkRefresh.accessibleDescription = u"本体との同期 ON/OFF";
     cmdHide.accessibleDescription = u"パレットを非表示にします";
 }

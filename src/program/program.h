@@ -1,4 +1,4 @@
-// The program: its three windows, created together and wired to each other, and nothing
+// The program: its windows, created together and wired to each other, and nothing
 // else. The main window is handed the palette and the dialog; each of those is handed
 // the main window. Loading `Color` is the program's start-up; its close is the end.
 #pragma once
@@ -6,6 +6,7 @@
 #include "about/frmAbout.h"
 #include "app/frmColor.h"
 #include "favorites/frmDel.h"
+#include "hsl/frmHsl.h"
 #include "palette/frmPal.h"
 
 struct Program {
@@ -17,5 +18,6 @@ struct Program {
     frmColor Color;
     frmPal Pal;
     frmDel Del;
+    frmHsl Hsl;
     frmAbout About;
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -103,15 +104,150 @@ public:
 };
 
 // The widget property that marks an option button: Qt's own exclusivity is off (the
-// model's holds), so Qt would report it as a check box.
+// model's holds), so Qt would report it as a check box. Its value is true for an
+// option placed on the form itself, whose group is the client area's (below).
 constexpr const char* kOptionProperty = "velmoraOption";
+// The client area's property that holds the name of its own option group (set by
+// FormWindow), and the id of the group's accessible interface once made.
+constexpr const char* kGroupNameProperty = "velmoraOptionGroup";
+constexpr const char* kGroupIdProperty = "velmoraOptionGroupId";
+
+// The option buttons placed on the form itself, in the order of the client area's
+// children.
+QList<QWidget*> groupMembers(const QWidget* client) {
+    QList<QWidget*> out;
+    for (QObject* o : client->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->property(kOptionProperty).toBool()) out << w;
+    return out;
+}
+
+// The group of the option buttons placed on the form itself, as assistive technology
+// sees it: a named grouping, parent of those options and their label, in the client
+// area's tree where the first of them was. (Options in a frame have the frame.) The
+// toolkit's accessibility bridge knows no member-of relation, so the group is a parent.
+class OptionGroupAccessible final : public QAccessibleInterface {
+public:
+    explicit OptionGroupAccessible(QWidget* client) : client_(client) {}
+    bool isValid() const override { return client_ && !groupMembers(client_).isEmpty(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return client_ ? client_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return client_ ? QAccessible::queryAccessibleInterface(client_.data()) : nullptr;
+    }
+    QList<QWidget*> members() const { return client_ ? groupMembers(client_) : QList<QWidget*>{}; }
+    int childCount() const override { return static_cast<int>(members().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> m = members();
+        return index >= 0 && index < m.size() ? QAccessible::queryAccessibleInterface(m[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        return static_cast<int>(members().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        for (QWidget* w : members())
+            if (w->hasFocus()) return QAccessible::queryAccessibleInterface(w);
+        return nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && client_ ? client_->property(kGroupNameProperty).toString()
+                                                 : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        QRect r;
+        for (QWidget* w : members())
+            if (w->isVisible()) r |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        return r;
+    }
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+    QAccessible::State state() const override {
+        QAccessible::State st;
+        st.invisible = !client_ || !client_->isVisible();
+        return st;
+    }
+    // The group labels its options.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
+        if (match & QAccessible::Labelled)
+            for (int i = 0; i < childCount(); ++i)
+                if (QAccessibleInterface* c = child(i)) out.append({c, QAccessible::Labelled});
+        return out;
+    }
+
+private:
+    QPointer<QWidget> client_;
+};
+
+// The group of the options on the form whose client area is `client`, made when first
+// asked for and kept while the client area lives.
+QAccessibleInterface* optionGroupOf(QWidget* client) {
+    if (!client || groupMembers(client).isEmpty()) return nullptr;
+    const QVariant id = client->property(kGroupIdProperty);
+    if (id.isValid()) return QAccessible::accessibleInterface(id.toUInt());
+    const QAccessible::Id made = QAccessible::registerAccessibleInterface(new OptionGroupAccessible(client));
+    client->setProperty(kGroupIdProperty, made);
+    QObject::connect(client, &QObject::destroyed, [made] { QAccessible::deleteAccessibleInterface(made); });
+    return QAccessible::accessibleInterface(made);
+}
+
+// A client area whose options are a group: the group stands in its children where the
+// first of them was.
+class ClientAccessible final : public QAccessibleWidget {
+public:
+    explicit ClientAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+    QList<QAccessibleInterface*> kids() const {
+        QList<QAccessibleInterface*> out;
+        QAccessibleInterface* group = nullptr;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* c = QAccessibleWidget::child(i);
+            if (!c) continue;
+            auto* w = qobject_cast<QWidget*>(c->object());
+            if (w && w->property(kOptionProperty).toBool()) {
+                if (!group && (group = optionGroupOf(widget()))) out << group;
+                continue;
+            }
+            out << c;
+        }
+        return out;
+    }
+    int childCount() const override { return static_cast<int>(kids().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAccessibleInterface*> k = kids();
+        return index >= 0 && index < k.size() ? k[index] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return static_cast<int>(kids().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+};
 
 // An option button as assistive technology sees it: a radio button, checkable, checked
-// while selected, with a press action that selects it.
+// while selected, with a press action that selects it, in its group.
 class OptionAccessible final : public QAccessibleWidget {
 public:
     explicit OptionAccessible(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    QAccessibleInterface* group() const {
+        return button()->property(kOptionProperty).toBool() ? optionGroupOf(widget()->parentWidget())
+                                                            : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        if (QAccessibleInterface* g = group()) return g;
+        return QAccessibleWidget::parent();
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        auto out = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label)
+            if (QAccessibleInterface* g = group()) out.append({g, QAccessible::Label});
+        return out;
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             QString caption = button()->text();
@@ -136,6 +272,61 @@ public:
     }
 };
 
+// The widget property that marks a drop-down list of the forms layer (not one of a
+// standard dialog's).
+constexpr const char* kListProperty = "velmoraList";
+
+// A drop-down list as assistive technology sees it: a combo box named by its
+// accessible name (Qt's own reports the current entry as the name on Linux), the
+// current entry its value and the selected entry of its list, which is its one child.
+class ListAccessible final : public QAccessibleWidget {
+public:
+    explicit ListAccessible(QComboBox* c) : QAccessibleWidget(c, QAccessible::ComboBox) {}
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
+            return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.expandable = true;
+        st.expanded = box()->view()->isVisible();
+        st.collapsed = !st.expanded;
+        return st;
+    }
+    // The list: asking for it makes it (as the toolkit's own combo box does); its
+    // selection is then kept on the current entry (ComboView).
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index != 0) return nullptr;
+        QAbstractItemView* list = box()->view();
+        selectCurrent(*box());
+        return QAccessible::queryAccessibleInterface(list);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction())
+            box()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    // The entry shown is the selected entry of the list, while the list exists.
+    static void selectCurrent(QComboBox& c) {
+        auto* list = c.findChild<QAbstractItemView*>();
+        if (!list || !list->selectionModel() || !c.model()) return;
+        const QModelIndex current = c.model()->index(c.currentIndex(), c.modelColumn(), c.rootModelIndex());
+        if (list->selectionModel()->currentIndex() != current || !list->selectionModel()->isSelected(current))
+            list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    }
+};
+
 // The focus of a label the keyboard presses (a copy label), below.
 QAccessibleInterface* pressAccessible(QWidget* w);
 
@@ -149,6 +340,9 @@ QAccessibleInterface* valueAccessible(const QString&, QObject* object) {
         return new QAccessibleWidget(w, QAccessible::Dialog);
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->property(kOptionProperty).isValid())
         return new OptionAccessible(b);
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->property(kListProperty).isValid())
+        return new ListAccessible(c);
+    if (w->property(kGroupNameProperty).isValid()) return new ClientAccessible(w);
     if (!w->property(kValueProperty).isValid()) return nullptr;
     return new ValueAccessible(w);
 }
@@ -189,10 +383,15 @@ void ControlView::applyAccessible() {
     if (widget_.accessibleDescription() != description) widget_.setAccessibleDescription(description);
     if (control_->accessibleValue && value != accessibleValue_) {
         accessibleValue_ = value;
-        // A bar's value goes as a number, the slider's value.
-        QAccessibleValueChangeEvent event(&widget_,
-                                          numeric(value) ? QVariant(value.toInt()) : QVariant(value));
-        QAccessible::updateAccessibility(&event);
+        // A bar's value goes as a number, the slider's value; anything else has its value
+        // in its name.
+        if (widget_.property(kValueProperty).isValid()) {
+            QAccessibleValueChangeEvent event(&widget_, value.toInt());
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleEvent event(&widget_, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 
@@ -530,6 +729,7 @@ public:
     ComboView(forms::ComboBox& c, QWidget* parent, FormWindow& win) : Adapter(c, parent, win), combo_(c) {
         setEditable(false);
         setMaxVisibleItems(30);
+        setProperty(kListProperty, true);
         connect(this, &QComboBox::activated, this, [this](int i) {
             if (!control_) return;
             combo_.userSelect(i);
@@ -548,6 +748,7 @@ private:
         } else if (what == forms::Prop::ListIndex) {
             setCurrentIndex(combo_.listIndex());
         }
+        ListAccessible::selectCurrent(*this);
     }
     void applyOwnAll() override { apply(forms::Prop::Items); }
     void mousePressEvent(QMouseEvent* e) override {
@@ -619,7 +820,7 @@ class OptionView final : public ToggleView<QRadioButton, forms::OptionButton> {
 public:
     OptionView(forms::OptionButton& o, QWidget* parent, FormWindow& win) : ToggleView(o, parent, win) {
         setAutoExclusive(false);
-        setProperty(kOptionProperty, true);
+        setProperty(kOptionProperty, o.container() == nullptr);
     }
 
     void applyColours() override {

@@ -60,6 +60,8 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
     client_->setFixedSize(px(form.clientWidth), px(form.clientHeight));
     client_->setAutoFillBackground(true);
     client_->setFont(qfont(form.font));
+    // The name of the option group the form's own option buttons make (adapters.cpp).
+    client_->setProperty("velmoraOptionGroup", qstr(form.optionGroupName));
     setCentralWidget(client_);
 
     if (!form.menuBar.empty()) {
@@ -274,12 +276,28 @@ void FormWindow::showEvent(QShowEvent* e) {
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type t = e->type();
-    if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || !form_ || !watched->isWidgetType())
+    if ((t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride) || !form_ ||
+        !watched->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(watched);
     // The menu bar's own keyboard navigation (after Alt) is the menu bar's.
     if (w->window() != this || qobject_cast<QMenuBar*>(w)) return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    if (t == QEvent::ShortcutOverride) {
+        // Alt with an access key of one of the window's own controls is the forms
+        // layer's (it comes back as a key press): no shortcut of the toolkit's takes it,
+        // not a button's own nor the main window's menu bar, which the toolkit also
+        // offers in the windows it owns.
+        const int16_t letter = keyCode(k->key());
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)) &&
+            ((letter >= 'A' && letter <= 'Z') || (letter >= '0' && letter <= '9')) &&
+            form_->accessKeyControl(static_cast<char16_t>(letter))) {
+            e->accept();
+            return true;
+        }
+        return false;
+    }
     const int16_t code = keyCode(k->key());
     if (code == 0) return false;
     int16_t shift = shiftCode(k->modifiers() & ~Qt::KeypadModifier);

@@ -44,6 +44,9 @@ public:
     bool clipboardHasText() override;
     std::u16string clipboardText() override;
     void messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) override;
+    // QFileDialog (file_dialogs.cpp).
+    std::optional<std::string> askSaveFile(const FileDialog& dialog) override;
+    std::optional<std::string> askOpenFile(const FileDialog& dialog) override;
     void beep() override;
     forms::Colour sysColour(int n) override;
     std::pair<int, int> screenSizeTwips() override;
@@ -93,6 +96,8 @@ private:
     // The clipboard's plain text, or nothing; asked of its owner once. On X the window
     // keeps repainting meanwhile, ignores input and shows the busy pointer.
     std::optional<std::u16string> askClipboard();
+    // The window a dialog is modal over: the active one, else the main window.
+    QWidget* dialogParent() const;
 
     std::optional<std::string> folder_;
     WindowRegistry windows_;

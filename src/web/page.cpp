@@ -41,6 +41,9 @@ EM_JS(void, vm_control_focus, (int c), { VM.controlFocus(c); });
 EM_JS(void, vm_control_marker, (int c, int x, int y), { VM.controlMarker(c, x, y); });
 EM_JS(void, vm_control_pointer, (int c, int cross), { VM.controlPointer(c, !!cross); });
 
+EM_JS(void, vm_control_accessible, (int c, const char16_t* name, const char16_t* description, const char16_t* value), {
+    VM.controlAccessible(c, UTF16ToString(name), UTF16ToString(description), UTF16ToString(value));
+});
 EM_JS(void, vm_menu_popup, (int f, int top, int level, int parentRow, const char16_t* rows), {
     VM.menuPopup(f, top, level, parentRow, UTF16ToString(rows));
 });
@@ -69,6 +72,22 @@ EM_JS(int, vm_clipboard_read, (char16_t** out), {
 });
 EM_JS(void, vm_store_settings, (const uint8_t* bytes, int n, int present), {
     VM.storeSettings(present ? HEAPU8.slice(bytes, bytes + n) : null);
+});
+// Sleeps (Asyncify) until the user chose a file or cancelled; *out is a malloc'd UTF-8 path.
+EM_JS(int, vm_choose_file, (const char16_t* extension, const char* folder, char** out), {
+    return Asyncify.handleSleep(function(wakeUp) {
+        VM.chooseFile(UTF16ToString(extension), UTF8ToString(folder), function(path) {
+            if (path) {
+                var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
+                stringToUTF8(path, p, n);
+                HEAP32[out >> 2] = p;
+            }
+            wakeUp(path ? 1 : 0);
+        });
+    });
+});
+EM_JS(void, vm_download, (const char* name, const uint8_t* bytes, int n), {
+    VM.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + n));
 });
 EM_JS(int, vm_eyedropper_available, (), { return VM.eyeDropperAvailable() ? 1 : 0; });
 EM_JS(void, vm_eyedropper_open, (), { VM.eyeDropperOpen(); });
@@ -128,6 +147,10 @@ void controlFocus(int control) { vm_control_focus(control); }
 void controlMarker(int control, int x, int y) { vm_control_marker(control, x, y); }
 void controlPointer(int control, bool crosshair) { vm_control_pointer(control, crosshair); }
 
+void controlAccessible(int control, const std::u16string& name, const std::u16string& description,
+                       const std::u16string& value) {
+    vm_control_accessible(control, c16(name), c16(description), c16(value));
+}
 void menuPopup(int form, int top, int level, int parentRow, const std::u16string& rows) {
     vm_menu_popup(form, top, level, parentRow, c16(rows));
 }
@@ -151,6 +174,16 @@ bool clipboardRead(std::u16string& text) {
 }
 void storeSettings(const uint8_t* bytes, int length, bool present) {
     vm_store_settings(bytes, length, present);
+}
+bool chooseFile(const std::u16string& extension, const std::string& folder, std::string& path) {
+    char* p = nullptr;
+    const bool chosen = vm_choose_file(c16(extension), folder.c_str(), &p) != 0;
+    path = p ? std::string(p) : std::string();
+    std::free(p);
+    return chosen && !path.empty();
+}
+void download(const std::string& name, const uint8_t* bytes, int length) {
+    vm_download(name.c_str(), bytes, length);
 }
 bool eyeDropperAvailable() { return vm_eyedropper_available() != 0; }
 void eyeDropperOpen() { vm_eyedropper_open(); }

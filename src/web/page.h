@@ -44,6 +44,10 @@ void controlIndex(int control, int index);
 void controlFocus(int control);
 void controlMarker(int control, int x, int y);
 void controlPointer(int control, bool crosshair);
+// What assistive technology says of the control (ARIA): its name, description and value
+// (empty: none of its own).
+void controlAccessible(int control, const std::u16string& name, const std::u16string& description,
+                       const std::u16string& value);
 
 // ---- menus ----
 // A pop-up's rows, one a line: "flags\tcaption\ttooltip", flags a sum of kRow...; it opens
@@ -65,6 +69,12 @@ void clipboardWrite(const std::u16string& text);
 // could not be read, and `text` is then the last text the page saw on it.
 bool clipboardRead(std::u16string& text);
 void storeSettings(const uint8_t* bytes, int length, bool present);
+// The browser's file chooser for one file of `extension` (without the dot): waits until
+// the user chose one (copied to `folder` of the memory file system; its path in `path`)
+// or cancelled (false).
+bool chooseFile(const std::u16string& extension, const std::string& folder, std::string& path);
+// The browser saves these bytes as a download named `name`.
+void download(const std::string& name, const uint8_t* bytes, int length);
 bool eyeDropperAvailable();
 void eyeDropperOpen();
 void exitProgram(int status);

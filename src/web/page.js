@@ -36,7 +36,10 @@ var VM = (function () {
     list: null,     // the open drop-down list of a combo box
     boxes: {},      // message boxes by id
     nextBox: 1,
-    sys: []
+    sys: [],
+    capture: null,  // the control that has the pointer while a button is held
+    bar: null,      // the menu bar marked from the keyboard: {form, index}
+    altAlone: false
   };
 
   // ---- input to the program ----
@@ -101,10 +104,13 @@ var VM = (function () {
   }
 
   // The system colours: the CSS keyword that means the same where there is one, resolved
-  // on the page; none (-1): the program uses the classic scheme's value.
+  // on the page; none (-1): the program uses the classic scheme's value. (The keywords
+  // CSS has deprecated stand for other ones now: ButtonShadow is ButtonBorder, ActiveCaption
+  // is Canvas..., which would lose what the entry means; a button's shadow is not its
+  // border, which chromium draws black.)
   var SYS_KEYWORDS = [
     null, null, null, null, 'Canvas', 'Canvas', 'ButtonBorder', 'CanvasText', 'CanvasText', null, null, null, null,
-    'Highlight', 'HighlightText', 'ButtonFace', 'ButtonBorder', 'GrayText', 'ButtonText', null, null, null, null,
+    'Highlight', 'HighlightText', 'ButtonFace', null, 'GrayText', 'ButtonText', null, null, null, null,
     null, null
   ];
   var CLASSIC = [
@@ -229,6 +235,7 @@ var VM = (function () {
     win.dataset.state = 'normal';
     win.tabIndex = -1;
     win.style.display = 'none';
+    win.setAttribute('role', flags & 2 ? 'dialog' : 'region');
     if (flags & 2) win.classList.add('vm-dialog');
     f.el = win;
     titlebar(win, f);
@@ -239,11 +246,11 @@ var VM = (function () {
     f.client = el('div', 'vm-client', win);
     f.client.style.width = w + 'px';
     f.client.style.height = h + 'px';
+    win.addEventListener('pointerdown', function () { activate(id); }, true);
     win.addEventListener('mousedown', function (ev) {
-      activate(id);
       // A press where nothing takes the focus leaves it where it is.
       var c = vm.controls[controlOf(ev.target)];
-      if (!c || !takesFocusByMouse(c)) ev.preventDefault();
+      if (!c || !takesFocusByMouse(c) || (c.input && ev.target !== c.input)) ev.preventDefault();
     }, true);
     vm.forms[id] = f;
     vm.formCaption(id, caption);
@@ -271,10 +278,12 @@ var VM = (function () {
     });
   };
 
+  // On whole device pixels, as a desktop places windows.
+  function devicePx(v) { var r = window.devicePixelRatio || 1; return Math.round(v * r) / r; }
   vm.formPlace = function (id, x, y) {
     var f = vm.forms[id];
-    f.el.style.left = x + 'px';
-    f.el.style.top = y + 'px';
+    f.el.style.left = devicePx(x) + 'px';
+    f.el.style.top = devicePx(y) + 'px';
   };
 
   function showing(f) { return f.visible && !f.minimised && !(f.id !== mainId() && mainMinimised()); }
@@ -306,6 +315,7 @@ var VM = (function () {
     var was = f.visible;
     f.visible = visible;
     f.modal = visible && modal;
+    if (f.modal) f.el.setAttribute('aria-modal', 'true'); else f.el.removeAttribute('aria-modal');
     var at = vm.modals.indexOf(id);
     if (f.modal && at < 0) vm.modals.push(id);
     if (!f.modal && at >= 0) vm.modals.splice(at, 1);
@@ -331,6 +341,7 @@ var VM = (function () {
     var f = vm.forms[id];
     f.caption = caption;
     f.captionEl.textContent = caption;
+    f.el.setAttribute('aria-label', caption);
     if (f.flags & 16) document.title = caption;
   };
 
@@ -482,7 +493,8 @@ var VM = (function () {
   };
   vm.controlTip = function (id, tip) {
     var c = vm.controls[id];
-    if (tip) c.el.title = tip; else c.el.removeAttribute('title');
+    // An empty title keeps a control without a tip from showing its container's.
+    c.el.title = tip;
   };
   vm.controlFont = function (id, face, px) {
     var s = vm.controls[id].el.style;
@@ -504,7 +516,7 @@ var VM = (function () {
     c.caption = caption;
     c.key = mnemonic ? accessKey(caption) : '';
     if (c.captionEl) setCaption(c.captionEl, caption, mnemonic);
-    c.el.setAttribute('aria-label', caption.replace(/&(.)/g, '$1'));
+    if (!c.el.dataset.named) c.el.setAttribute('aria-label', caption.replace(/&(.)/g, '$1'));
   };
   vm.controlStyle = function (id, a, b, d) {
     var c = vm.controls[id];
@@ -585,6 +597,16 @@ var VM = (function () {
     m.style.left = (x - 2) + 'px';
     m.style.top = (y - 2) + 'px';
   };
+  vm.controlAccessible = function (id, name, description, value) {
+    var c = vm.controls[id];
+    var target = c.input || c.el;
+    if (name) { target.setAttribute('aria-label', name); c.el.dataset.named = '1'; }
+    if (description) target.setAttribute('aria-description', description); else target.removeAttribute('aria-description');
+    if (value) {
+      target.setAttribute('aria-valuetext', value);
+      if (!target.getAttribute('role')) target.setAttribute('role', c.kind === K.PictureBox || c.kind === K.Label ? 'slider' : 'group');
+    }
+  };
   vm.controlPointer = function (id, cross) { vm.controls[id].el.classList.toggle('vm-cross', cross); };
 
   function position(c, ev) {
@@ -598,23 +620,30 @@ var VM = (function () {
     var moves = c.kind === K.Label || c.kind === K.PictureBox;
     var presses = moves || c.kind === K.TextBox || c.kind === K.ComboBox;
     if (presses) {
+      // The control under the pointer has it, not its container (a label on a picture).
       e.addEventListener('pointerdown', function (ev) {
+        ev.stopPropagation();
         if (vm.list && c.kind !== K.ComboBox) closeList(false);
+        // A press on a text box's edge is a press in the box.
+        if (c.input && ev.target !== c.input) { ev.preventDefault(); c.input.focus({ preventScroll: true }); }
         var p = position(c, ev);
-        if (moves) { e.setPointerCapture(ev.pointerId); ev.preventDefault(); }
+        // A press takes the pointer (as a desktop's capture): moves and the release come
+        // to this control until every button is up, also from outside it.
+        if (moves) { vm.capture = c; ev.preventDefault(); }
         vm.keyboard(false);
         send({ type: E.Pointer, form: c.form, control: c.id, a: 0, b: BUTTON[ev.button] || 0, c: shiftOf(ev), x: p.x, y: p.y });
         if (c.kind === K.ComboBox && ev.button === 0) toggleList(c);
       });
       e.addEventListener('pointerup', function (ev) {
-        var p = position(c, ev);
-        send({ type: E.Pointer, form: c.form, control: c.id, a: 2, b: BUTTON[ev.button] || 0, c: shiftOf(ev), x: p.x, y: p.y });
+        ev.stopPropagation();
+        if (vm.capture) return;  // the captured control has it (below)
+        release(c, ev);
       });
     }
     if (moves) {
       e.addEventListener('pointermove', function (ev) {
-        var p = position(c, ev);
-        send({ type: E.Pointer, form: c.form, control: c.id, a: 1, b: ev.buttons & 7, c: shiftOf(ev), x: p.x, y: p.y });
+        ev.stopPropagation();
+        if (!vm.capture) move(c, ev);
       });
     }
     if (c.kind === K.CommandButton || c.kind === K.CheckBox || c.kind === K.OptionButton) {
@@ -633,6 +662,35 @@ var VM = (function () {
     });
     e.addEventListener('contextmenu', function (ev) { if (c.kind !== K.TextBox) ev.preventDefault(); });
   }
+
+  function move(c, ev) {
+    var p = position(c, ev);
+    // A second button pressed or let go while another is held comes as a move.
+    var b = BUTTON[ev.button];
+    if (b) {
+      send({ type: E.Pointer, form: c.form, control: c.id, a: (ev.buttons & b) ? 0 : 2, b: b, c: shiftOf(ev), x: p.x, y: p.y });
+      return;
+    }
+    send({ type: E.Pointer, form: c.form, control: c.id, a: 1, b: ev.buttons & 7, c: shiftOf(ev), x: p.x, y: p.y });
+  }
+  function release(c, ev) {
+    var p = position(c, ev);
+    send({ type: E.Pointer, form: c.form, control: c.id, a: 2, b: BUTTON[ev.button] || 0, c: shiftOf(ev), x: p.x, y: p.y });
+  }
+  document.addEventListener('pointermove', function (ev) {
+    var c = vm.capture;
+    if (!c) return;
+    if (!vm.controls[c.id]) { vm.capture = null; return; }
+    ev.stopPropagation();  // the captured control alone has it
+    move(c, ev);
+  }, true);
+  document.addEventListener('pointerup', function (ev) {
+    var c = vm.capture;
+    if (!c) return;
+    ev.stopPropagation();
+    if (!(ev.buttons & 7)) vm.capture = null;
+    if (vm.controls[c.id]) release(c, ev);
+  }, true);
 
   function selection(c) {
     var i = c.input, d = i.value;
@@ -739,62 +797,128 @@ var VM = (function () {
 
   // ---- menus ----
 
+  // A pop-up's rows are data; their elements are made as they come into view, so a list
+  // of 32,767 favourites opens as fast as a short menu (a long list has rows of one
+  // height, ROW_HEIGHT, and shows a part of them at a time).
+  var ROW_HEIGHT = 18, LONG = 64;
   vm.menuPopup = function (form, top, level, parentRow, rowsText) {
     var f = vm.forms[form];
     while (vm.popups.length > level) vm.popups.pop().el.remove();
     var box = el('div', 'vm-popup', document.body);
     box.style.zIndex = 100000 + level;
-    var rows = rowsText === '' ? [] : rowsText.split('\n').map(function (line, n) {
-      var parts = line.split('\t');
-      var flags = +parts[0], caption = parts[1] || '', tip = parts[2] || '';
-      var row;
-      if (flags & ROW.Separator) {
-        row = el('div', 'vm-sep', box);
-      } else {
-        row = el('div', 'vm-row', box);
-        el('span', 'vm-check-mark', row).textContent = flags & ROW.Checked ? '✓' : '';
-        setCaption(el('span', 'vm-row-text', row), caption, true);
-        el('span', 'vm-arrow', row).textContent = flags & ROW.Submenu ? '▶' : '';
-        if (flags & ROW.Disabled) row.classList.add('vm-disabled');
-        if (tip) row.title = tip;
-      }
-      row.addEventListener('mousedown', function (ev) { ev.preventDefault(); ev.stopPropagation(); });
-      row.addEventListener('mouseenter', function () {
-        highlightRow(level, n);
-        while (vm.popups.length > level + 1) vm.popups.pop().el.remove();
-        if ((flags & ROW.Submenu) && !(flags & ROW.Disabled)) send({ type: E.MenuOpen, form: form, b: level + 1, c: n });
-      });
-      row.addEventListener('click', function (ev) {
-        ev.stopPropagation();
-        choose(level, n);
-      });
-      return { el: row, flags: flags, key: accessKey(caption) };
+    var rows = rowsText === '' ? [] : rowsText.split('\n').map(function (line) {
+      var a = line.indexOf('\t'), b = line.indexOf('\t', a + 1);
+      var caption = line.slice(a + 1, b);
+      return { flags: +line.slice(0, a), caption: caption, tip: line.slice(b + 1), key: accessKey(caption), el: null };
     });
+    var p = { el: box, rows: rows, highlight: -1, level: level, form: form, long: rows.length > LONG };
+    if (p.long) {
+      p.inner = el('div', 'vm-popup-rows', box);
+      p.inner.style.height = rows.length * ROW_HEIGHT + 'px';
+      box.addEventListener('scroll', function () { renderRows(p); });
+    } else {
+      for (var n = 0; n < rows.length; ++n) makeRow(p, n, box);
+    }
     var x, y;
     if (level === 0) {
       var r = f.menus[top].getBoundingClientRect();
       x = r.left; y = r.bottom;
     } else {
-      var pr = vm.popups[level - 1].rows[parentRow].el.getBoundingClientRect();
+      var pr = rowRect(vm.popups[level - 1], parentRow);
       x = pr.right - 2; y = pr.top - 3;
     }
     box.style.left = x + 'px';
     box.style.top = y + 'px';
     box.style.maxHeight = (innerHeight - y - 2) + 'px';
+    vm.popups[level] = p;
+    if (p.long) {
+      // As wide as its widest caption, measured without making the rows.
+      var ctx = document.createElement('canvas').getContext('2d');
+      ctx.font = getComputedStyle(box).font;
+      // The longest captions by their length in characters are measured, not all.
+      var byLength = rows.map(function (r) { return r.caption; });
+      byLength.sort(function (a, b) { return b.length - a.length; });
+      var widest = 0;
+      for (var k = 0; k < Math.min(64, byLength.length); ++k) widest = Math.max(widest, ctx.measureText(byLength[k]).width);
+      p.inner.style.width = Math.ceil(widest + 18 + 16 + 10 + 8) + 'px';
+      renderRows(p);
+    }
     var bw = box.getBoundingClientRect();
     if (bw.right > innerWidth) box.style.left = Math.max(0, innerWidth - bw.width) + 'px';
-    vm.popups[level] = { el: box, rows: rows, highlight: -1 };
     vm.popupForm = form;
     vm.popupTop = top;
     for (var i = 0; i < f.menus.length; ++i) f.menus[i].classList.toggle('vm-hot', i === top);
     if (vm.menuByKey) { highlightRow(level, nextRow(level, -1, 1)); }
   };
-  function highlightRow(level, n) {
+  function makeRow(p, n, parent) {
+    var data = p.rows[n], flags = data.flags, level = p.level, form = p.form;
+    var row;
+    if (flags & ROW.Separator) {
+      row = el('div', 'vm-sep', parent);
+    } else {
+      row = el('div', 'vm-row', parent);
+      el('span', 'vm-check-mark', row).textContent = flags & ROW.Checked ? '✓' : '';
+      setCaption(el('span', 'vm-row-text', row), data.caption, true);
+      el('span', 'vm-arrow', row).textContent = flags & ROW.Submenu ? '▶' : '';
+      if (flags & ROW.Disabled) row.classList.add('vm-disabled');
+      if (data.tip) row.title = data.tip;
+    }
+    if (n === p.highlight) row.classList.add('vm-hot');
+    row.addEventListener('mousedown', function (ev) { ev.preventDefault(); ev.stopPropagation(); });
+    row.addEventListener('mouseenter', function () {
+      highlightRow(level, n, true);
+      while (vm.popups.length > level + 1) vm.popups.pop().el.remove();
+      if ((flags & ROW.Submenu) && !(flags & ROW.Disabled)) send({ type: E.MenuOpen, form: form, b: level + 1, c: n });
+    });
+    row.addEventListener('click', function (ev) {
+      ev.stopPropagation();
+      choose(level, n);
+    });
+    data.el = row;
+    return row;
+  }
+  // The rows of a long list that are in view (and a few around), made; the others, gone.
+  function renderRows(p) {
+    var from = Math.max(0, Math.floor(p.el.scrollTop / ROW_HEIGHT) - 4);
+    var to = Math.min(p.rows.length - 1, Math.ceil((p.el.scrollTop + p.el.clientHeight) / ROW_HEIGHT) + 4);
+    for (var n of Array.from(p.shown || [])) {
+      if (n < from || n > to) { p.rows[n].el.remove(); p.rows[n].el = null; p.shown.delete(n); }
+    }
+    p.shown = p.shown || new Set();
+    for (var k = from; k <= to; ++k) {
+      if (p.rows[k].el) continue;
+      var row = makeRow(p, k, p.inner);
+      row.style.position = 'absolute';
+      row.style.left = '0';
+      row.style.right = '0';
+      row.style.top = k * ROW_HEIGHT + 'px';
+      p.shown.add(k);
+    }
+  }
+  function rowRect(p, n) {
+    if (p.rows[n] && p.rows[n].el) return p.rows[n].el.getBoundingClientRect();
+    var b = p.el.getBoundingClientRect();
+    var top = b.top + n * ROW_HEIGHT - p.el.scrollTop;
+    return { left: b.left, right: b.right, top: top, bottom: top + ROW_HEIGHT };
+  }
+  function highlightRow(level, n, byPointer) {
     var p = vm.popups[level];
     if (!p) return;
-    p.rows.forEach(function (r, k) { r.el.classList.toggle('vm-hot', k === n); });
+    var old = p.rows[p.highlight];
+    if (old && old.el) old.el.classList.remove('vm-hot');
     p.highlight = n;
-    if (p.rows[n]) p.rows[n].el.scrollIntoView({ block: 'nearest' });
+    if (!p.rows[n]) return;
+    if (!byPointer) {
+      if (p.long) {
+        var top = n * ROW_HEIGHT;
+        if (top < p.el.scrollTop) p.el.scrollTop = top;
+        else if (top + ROW_HEIGHT > p.el.scrollTop + p.el.clientHeight) p.el.scrollTop = top + ROW_HEIGHT - p.el.clientHeight;
+        renderRows(p);
+      } else {
+        p.rows[n].el.scrollIntoView({ block: 'nearest' });
+      }
+    }
+    if (p.rows[n].el) p.rows[n].el.classList.add('vm-hot');
   }
   function nextRow(level, from, step) {
     var rows = vm.popups[level].rows, n = rows.length;
@@ -832,6 +956,19 @@ var VM = (function () {
     switch (ev.keyCode) {
       case 38: highlightRow(level, nextRow(level, p.highlight < 0 ? 0 : p.highlight, -1)); return;
       case 40: highlightRow(level, nextRow(level, p.highlight, 1)); return;
+      case 36: highlightRow(level, nextRow(level, -1, 1)); return;
+      case 35: highlightRow(level, nextRow(level, 0, -1)); return;
+      case 33: case 34: {
+        // A pageful of rows up or down, as far as the pop-up shows.
+        var shown = Math.max(1, Math.floor(p.el.clientHeight / 18) - 1), to = p.highlight;
+        for (var k = 0; k < shown; ++k) {
+          var n = nextRow(level, to, ev.keyCode === 33 ? -1 : 1);
+          if (ev.keyCode === 33 ? n > to : n < to) break;
+          to = n;
+        }
+        highlightRow(level, to);
+        return;
+      }
       case 13: if (p.highlight >= 0) choose(level, p.highlight); return;
       case 27:
         if (level > 0) { vm.popups.pop().el.remove(); } else { closeMenus(); }
@@ -878,9 +1015,48 @@ var VM = (function () {
     return vm.active;
   }
 
+  // The menu bar from the keyboard: Alt pressed and let go alone, or F10, marks its
+  // first menu; the arrows move the mark, Down or Enter opens the menu, a menu's access
+  // key opens it, Esc or Alt leave the bar.
+  function markBar(form, index) {
+    var f = vm.forms[form];
+    if (vm.bar) for (var m of vm.forms[vm.bar.form] ? vm.forms[vm.bar.form].menus : []) m.classList.remove('vm-hot');
+    vm.bar = null;
+    if (!f || !f.menus.length || index < 0) return;
+    vm.bar = { form: form, index: index };
+    f.menus[index].classList.add('vm-hot');
+  }
+  function barKey(ev) {
+    var b = vm.bar, f = vm.forms[b.form], n = f.menus.length;
+    var code = ev.keyCode;
+    if (code === 37 || code === 39) { markBar(b.form, ((b.index + (code === 39 ? 1 : -1)) % n + n) % n); return true; }
+    if (code === 40 || code === 38 || code === 13) {
+      markBar(-1, -1);
+      vm.menuByKey = true;
+      send({ type: E.MenuOpen, form: b.form, a: b.index, b: 0 });
+      return true;
+    }
+    if (code === 27 || code === 18 || code === 121) { markBar(-1, -1); return true; }
+    var k = ev.key && ev.key.length === 1 ? ev.key.toUpperCase() : '';
+    for (var i = 0; k && i < n; ++i) {
+      if (f.menus[i].dataset.key === k) {
+        markBar(-1, -1);
+        vm.menuByKey = true;
+        send({ type: E.MenuOpen, form: b.form, a: i, b: 0 });
+        return true;
+      }
+    }
+    markBar(-1, -1);
+    return false;
+  }
+
   function onKeyDown(ev) {
     if (!vm.running || vm.exited) return;
     vm.keyboard(true);
+    vm.altAlone = ev.keyCode === 18 && !ev.repeat ? true : (ev.keyCode === 18 ? vm.altAlone : false);
+    if (vm.bar && topModal() === null && !vm.popups.length) {
+      if (barKey(ev)) { ev.preventDefault(); return; }
+    }
     var top = topModal();
     if (top !== null && vm.boxes[top]) { boxKey(vm.boxes[top], ev); return; }
     if (vm.list) {
@@ -891,6 +1067,11 @@ var VM = (function () {
     if (form === null || form < 0 || !vm.forms[form]) return;
     var code = ev.keyCode;
     if (code === 16 || code === 17 || code === 18) { if (code === 18) ev.preventDefault(); return; }
+    if (code === 121 && !ev.altKey && !ev.ctrlKey && !ev.shiftKey && vm.forms[form].menus.length) {
+      ev.preventDefault();
+      markBar(form, 0);
+      return;
+    }
     var shift = shiftOf(ev);
     var target = vm.controls[controlOf(document.activeElement)];
     var inText = target && target.input && document.activeElement === target.input;
@@ -920,6 +1101,12 @@ var VM = (function () {
     if (!vm.running || vm.exited) return;
     var form = keyForm();
     if (form === null || form < 0 || !vm.forms[form]) return;
+    if (ev.keyCode === 18 && vm.altAlone && !vm.popups.length && topModal() === null) {
+      vm.altAlone = false;
+      ev.preventDefault();
+      if (vm.bar) markBar(-1, -1); else if (vm.forms[form].menus.length) markBar(form, 0);
+      return;
+    }
     if (send({ type: E.KeyUp, form: form, a: ev.keyCode, b: shiftOf(ev) }) === 1) ev.preventDefault();
   }
 
@@ -1052,6 +1239,45 @@ var VM = (function () {
     if (typeof t === 'string') vm.clip = t;
   }, true);
 
+  // Files: the browser's chooser for one to open (copied into the module's files), and a
+  // download for one saved.
+  vm.chooseFile = function (extension, folder, done) {
+    var input = document.createElement('input');
+    input.type = 'file';
+    if (extension) input.accept = '.' + extension;
+    input.style.display = 'none';
+    document.body.appendChild(input);
+    vm.asleep = true;
+    var finished = false;
+    var finish = function (path) {
+      if (finished) return;
+      finished = true;
+      input.remove();
+      vm.asleep = false;
+      done(path);
+    };
+    input.addEventListener('cancel', function () { finish(null); });
+    input.addEventListener('change', function () {
+      var file = input.files && input.files[0];
+      if (!file) { finish(null); return; }
+      file.arrayBuffer().then(function (buf) {
+        var name = file.name.replace(/[\/\\]/g, '_') || 'file';
+        var path = folder + '/' + name;
+        FS.writeFile(path, new Uint8Array(buf));
+        finish(path);
+      }, function () { finish(null); });
+    });
+    input.click();
+  };
+  vm.download = function (name, bytes) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+  };
+
   var ABORT = null;
   vm.eyeDropperAvailable = function () { return typeof window.EyeDropper === 'function'; };
   vm.eyeDropperOpen = function () {
@@ -1062,7 +1288,10 @@ var VM = (function () {
       if (!m) return;
       var v = parseInt(m[1], 16);
       send({ type: E.Picked, a: ((v >> 16) & 255) | (v & 0xff00) | ((v & 255) << 16) });
-    }, function () { /* cancelled */ });
+    }, function (e) {
+      // Cancelled (Esc, or the picker could not open here).
+      root.dataset.eyedropper = String(e && e.name || 'cancelled');
+    });
   };
 
   // The settings file: the exact bytes of velmora.ini, base64 in the page's storage.
@@ -1097,15 +1326,7 @@ var VM = (function () {
     var b = storedSettings();
     if (b) FS.writeFile('/velmora/velmora.ini', b);
   };
-  function downloadSettings() {
-    var b = storedSettings();
-    var a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([b || new Uint8Array(0)], { type: 'application/octet-stream' }));
-    a.download = 'velmora.ini';
-    document.body.appendChild(a);
-    a.click();
-    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
-  }
+  function downloadSettings() { vm.download(KEY, storedSettings() || new Uint8Array(0)); }
   function loadSettings(file) {
     file.arrayBuffer().then(function (buf) {
       vm.storeSettings(new Uint8Array(buf));
@@ -1127,7 +1348,11 @@ var VM = (function () {
   vm.ready = function () {
     var faces = ['12px "VM PGothic"', '12px "VM Gothic"'].map(function (f) { return document.fonts.load(f); });
     Promise.all(faces).catch(function () {}).then(function () {
-      requestAnimationFrame(function () { root.dataset.ready = '1'; });
+      requestAnimationFrame(function () {
+        // When, in milliseconds from the page's start (for the benchmark).
+        root.dataset.readyAt = String(Math.round(performance.now()));
+        root.dataset.ready = '1';
+      });
     });
   };
 
@@ -1141,6 +1366,8 @@ var VM = (function () {
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('keyup', onKeyUp, true);
     document.addEventListener('mousedown', function (ev) {
+      vm.altAlone = false;
+      if (vm.bar) markBar(-1, -1);
       if (vm.popups.length && !ev.target.closest('.vm-popup')) closeMenus();
       if (vm.list && !ev.target.closest('.vm-list') && !ev.target.closest('.vm-combo')) closeList(false);
       if (!ev.target.closest('.vm-window')) {
@@ -1149,6 +1376,15 @@ var VM = (function () {
         if (top !== null) activate(top);
         ev.preventDefault();
       }
+    }, true);
+    // A middle press outside a text box pastes nothing into the focused one (the X11
+    // selection's paste).
+    var middle = { at: -1e9, target: null };
+    var noteMiddle = function (ev) { if (ev.button === 1) { middle.at = performance.now(); middle.target = ev.target; } };
+    document.addEventListener('pointerdown', noteMiddle, true);
+    document.addEventListener('pointerup', noteMiddle, true);
+    document.addEventListener('paste', function (ev) {
+      if (performance.now() - middle.at < 500 && middle.target !== ev.target) ev.preventDefault();
     }, true);
     document.addEventListener('contextmenu', function (ev) {
       if (!ev.target.closest('.vm-input')) ev.preventDefault();

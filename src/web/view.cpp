@@ -82,6 +82,11 @@ void ControlView::applyColours() {
                          forms::resolveColour(control_->backColor()));
 }
 
+void ControlView::applyAccessible() {
+    accessibleValue_ = control_->accessibleValue ? control_->accessibleValue() : std::u16string();
+    page::controlAccessible(id_, control_->accessibleName, control_->accessibleDescription, accessibleValue_);
+}
+
 void ControlView::markImage() {
     imageDirty_ = true;
     Views::get().markImage(this);
@@ -97,6 +102,7 @@ void ControlView::applyAll() {
     page::controlFont(id_, faceFor(c.font(), ff),
                       (c.font().name.empty() ? ff.points : c.font().points) * 96.0 / 72);
     applyColours();
+    applyAccessible();
     if (const std::u16string* cap = captionOf(c)) {
         const bool mnemonic = c.kind() != K::Label || static_cast<const forms::Label&>(c).mnemonic;
         page::controlCaption(id_, *cap, mnemonic);
@@ -213,6 +219,9 @@ void ControlView::changed(Prop what) {
         default:
             break;
     }
+    // The value assistive technology reads, whenever the control changed.
+    if (control_ && control_->accessibleValue && control_->accessibleValue() != accessibleValue_)
+        applyAccessible();
 }
 
 void ControlView::repaintNow() { flushImage(); }
@@ -390,110 +399,116 @@ int Views::dispatch(const page::Event& in) {
     ControlView* cv = fv ? fv->viewById(e.control) : nullptr;
     forms::Control* c = cv ? cv->control() : nullptr;
     using namespace page;
-    switch (e.type) {
-        case kKeyDown:
-            if (f) result = key(e, *fv, *f);
-            break;
-        case kKeyUp:
-            if (f) result = f->userKeyUp(static_cast<int16_t>(e.a), static_cast<int16_t>(e.b)) ? 1 : 0;
-            break;
-        case kPointer:
-            if (c) {
-                // A picture box in the tab order takes the focus with a press.
-                if (e.a == 0 && c->kind() == K::PictureBox && c->inTabOrder() && f && f->focused() != c &&
-                    c->reachable()) {
-                    f->userFocus(c);
-                    page::controlFocus(cv->id());
+    // What no handler trapped ends here, as in the layer's own dispatcher: a beep, and
+    // the page goes on.
+    try {
+        switch (e.type) {
+            case kKeyDown:
+                if (f) result = key(e, *fv, *f);
+                break;
+            case kKeyUp:
+                if (f) result = f->userKeyUp(static_cast<int16_t>(e.a), static_cast<int16_t>(e.b)) ? 1 : 0;
+                break;
+            case kPointer:
+                if (c) {
+                    // A picture box in the tab order takes the focus with a press.
+                    if (e.a == 0 && c->kind() == K::PictureBox && c->inTabOrder() && f && f->focused() != c &&
+                        c->reachable()) {
+                        f->userFocus(c);
+                        page::controlFocus(cv->id());
+                    }
+                    c->userPointer(static_cast<forms::MouseAct>(e.a), static_cast<int16_t>(e.b),
+                                   static_cast<int16_t>(e.c), e.x, e.y);
                 }
-                c->userPointer(static_cast<forms::MouseAct>(e.a), static_cast<int16_t>(e.b),
-                               static_cast<int16_t>(e.c), e.x, e.y);
-            }
-            break;
-        case kFocus:
-            if (f) f->userFocus(c);
-            break;
-        case kClose:
-            if (f) f->userClose();
-            break;
-        case kMinimise:
-            if (f) f->userMinimize();
-            break;
-        case kRestore:
-            if (f) f->userRestore();
-            break;
-        case kType:
-            if (c && c->kind() == K::TextBox) {
-                auto& box = static_cast<forms::TextBox&>(*c);
-                box.setSelStart(e.b);
-                box.setSelLength(e.c);
-                result = box.userType(static_cast<char16_t>(e.a));
-                if (cv->control()) cv->mirror();
-            }
-            break;
-        case kEdit:
-            if (c && c->kind() == K::TextBox) {
-                auto& box = static_cast<forms::TextBox&>(*c);
-                result = box.userEdit(text, e.a) ? 1 : 0;
-                if (cv->control()) cv->mirror();
-            }
-            break;
-        case kSelect:
-            if (c && c->kind() == K::ComboBox) static_cast<forms::ComboBox&>(*c).userSelect(e.a);
-            if (cv && cv->control())
-                page::controlIndex(cv->id(), static_cast<forms::ComboBox&>(*c).listIndex());
-            break;
-        case kShowList:
-            if (c && c->kind() == K::ComboBox) static_cast<forms::ComboBox&>(*c).userShowList(e.a != 0);
-            break;
-        case kClick:
-            if (c) {
-                c->userClick();
-                if (cv->control()) cv->changed(Prop::Value);
-            }
-            break;
-        case kMenuOpen:
-            if (fv && f && f->takesInput() && !forms::Form::modalShown()) {
-                if (e.b == 0) {
-                    if (e.a >= 0 && e.a < static_cast<int>(f->menuBar.size()))
-                        openMenu(*fv, e.a, 0, -1, *f->menuBar[static_cast<size_t>(e.a)]);
-                } else if (e.b - 1 < static_cast<int>(popupRows_.size())) {
-                    const auto& rows = popupRows_[static_cast<size_t>(e.b - 1)];
-                    if (e.c >= 0 && e.c < static_cast<int>(rows.size()) &&
-                        rows[static_cast<size_t>(e.c)].item)
-                        openMenu(*fv, popupTop_, e.b, e.c, *rows[static_cast<size_t>(e.c)].item);
+                break;
+            case kFocus:
+                if (f) f->userFocus(c);
+                break;
+            case kClose:
+                if (f) f->userClose();
+                break;
+            case kMinimise:
+                if (f) f->userMinimize();
+                break;
+            case kRestore:
+                if (f) f->userRestore();
+                break;
+            case kType:
+                if (c && c->kind() == K::TextBox) {
+                    auto& box = static_cast<forms::TextBox&>(*c);
+                    box.setSelStart(e.b);
+                    box.setSelLength(e.c);
+                    result = box.userType(static_cast<char16_t>(e.a));
+                    if (cv->control()) cv->mirror();
                 }
-            }
-            break;
-        case kMenuChoose:
-            chooseRow(e.a, e.b);
-            break;
-        case kMenuClosed:
-            popupRows_.clear();
-            break;
-        case kSessionEnd:
-            if (main_) const_cast<forms::Form*>(main_)->userEndSession();
-            break;
-        case kAccessKey:
-            if (f) result = accessKey(*f, *fv, static_cast<char16_t>(e.a));
-            break;
-        case kPicked:
-            if (picked) {
-                auto p = std::move(picked);
-                picked = nullptr;
-                forms::deliver([&] { p(static_cast<forms::Colour>(e.a)); });
-            }
-            break;
-        case kColoursChanged:
-            coloursChanged();
-            break;
-        case kPlaced:
-            // The user moved the window by its title bar.
-            if (f)
-                f->viewPlaced({static_cast<int>(e.x * forms::kTwipsPerPixel),
-                               static_cast<int>(e.y * forms::kTwipsPerPixel), f->width(), f->height()});
-            break;
-        default:
-            break;
+                break;
+            case kEdit:
+                if (c && c->kind() == K::TextBox) {
+                    auto& box = static_cast<forms::TextBox&>(*c);
+                    result = box.userEdit(text, e.a) ? 1 : 0;
+                    if (cv->control()) cv->mirror();
+                }
+                break;
+            case kSelect:
+                if (c && c->kind() == K::ComboBox) static_cast<forms::ComboBox&>(*c).userSelect(e.a);
+                if (cv && cv->control())
+                    page::controlIndex(cv->id(), static_cast<forms::ComboBox&>(*c).listIndex());
+                break;
+            case kShowList:
+                if (c && c->kind() == K::ComboBox) static_cast<forms::ComboBox&>(*c).userShowList(e.a != 0);
+                break;
+            case kClick:
+                if (c) {
+                    c->userClick();
+                    if (cv->control()) cv->changed(Prop::Value);
+                }
+                break;
+            case kMenuOpen:
+                if (fv && f && f->takesInput() && !forms::Form::modalShown()) {
+                    if (e.b == 0) {
+                        if (e.a >= 0 && e.a < static_cast<int>(f->menuBar.size()))
+                            openMenu(*fv, e.a, 0, -1, *f->menuBar[static_cast<size_t>(e.a)]);
+                    } else if (e.b - 1 < static_cast<int>(popupRows_.size())) {
+                        const auto& rows = popupRows_[static_cast<size_t>(e.b - 1)];
+                        if (e.c >= 0 && e.c < static_cast<int>(rows.size()) &&
+                            rows[static_cast<size_t>(e.c)].item)
+                            openMenu(*fv, popupTop_, e.b, e.c, *rows[static_cast<size_t>(e.c)].item);
+                    }
+                }
+                break;
+            case kMenuChoose:
+                chooseRow(e.a, e.b);
+                break;
+            case kMenuClosed:
+                popupRows_.clear();
+                break;
+            case kSessionEnd:
+                if (main_) const_cast<forms::Form*>(main_)->userEndSession();
+                break;
+            case kAccessKey:
+                if (f) result = accessKey(*f, *fv, static_cast<char16_t>(e.a));
+                break;
+            case kPicked:
+                if (picked) {
+                    auto p = std::move(picked);
+                    picked = nullptr;
+                    forms::deliver([&] { p(static_cast<forms::Colour>(e.a)); });
+                }
+                break;
+            case kColoursChanged:
+                coloursChanged();
+                break;
+            case kPlaced:
+                // The user moved the window by its title bar.
+                if (f)
+                    f->viewPlaced({static_cast<int>(e.x * forms::kTwipsPerPixel),
+                                   static_cast<int>(e.y * forms::kTwipsPerPixel), f->width(), f->height()});
+                break;
+            default:
+                break;
+        }
+    } catch (const std::exception&) {
+        forms::platform().beep();
     }
     --depth_;
     flush();
@@ -558,25 +573,11 @@ int Views::key(const page::Event& e, FormView& fv, forms::Form& f) {
 int Views::accessKey(forms::Form& f, FormView& fv, char16_t letter) {
     if (!f.takesInput()) return 1;
     if (letter >= u'a' && letter <= u'z') letter = static_cast<char16_t>(letter - u'a' + u'A');
-    // A control's access key: a button is pressed, an option chosen, a check box
-    // toggled, each taking the focus; a label or frame gives the focus to what follows.
-    const auto& all = f.controls();
-    for (size_t i = 0; i < all.size(); ++i) {
-        forms::Control* c = all[i];
-        const std::u16string* cap = captionOf(*c);
-        if (!cap || !c->reachable()) continue;
-        if (c->kind() == K::Label && !static_cast<forms::Label*>(c)->mnemonic) continue;
-        if (accessKeyOf(*cap) != letter) continue;
-        if (c->kind() == K::Label || c->kind() == K::Frame) {
-            for (size_t j = i + 1; j < all.size(); ++j)
-                if (all[j]->canTakeFocus() && all[j]->reachable()) {
-                    all[j]->setFocus();
-                    break;
-                }
-            return 1;
-        }
-        if (c->canTakeFocus()) c->setFocus();
-        c->userClick();
+    // A control's access key is the forms layer's, as in the other views (Alt with the
+    // letter through Form::userKeyDown): a button pressed, an option chosen, a check box
+    // toggled, a label giving the focus to the control it names.
+    if (forms::Control* c = f.accessKeyControl(letter)) {
+        f.userKeyDown(static_cast<int16_t>(letter), forms::key::Alt);
         if (ControlView* v = fv.viewOf(c); v && v->control()) v->changed(Prop::Value);
         return 1;
     }

@@ -40,6 +40,7 @@ public:
 
 private:
     void applyAll();
+    void applyAccessible();
     void applyColours();
     void applyRect();
     void markImage();
@@ -47,6 +48,7 @@ private:
     FormView& form_;
     int id_;
     bool imageDirty_ = true;
+    std::u16string accessibleValue_;  // as last told to the page
 };
 
 class FormView final : public forms::View {

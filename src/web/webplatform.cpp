@@ -41,6 +41,15 @@ WebPlatform::WebPlatform() {
 }
 
 void WebPlatform::syncSettings() {
+    if (!pendingDownload_.empty()) {
+        std::vector<unsigned char> bytes;
+        if (readWhole(pendingDownload_, bytes)) {
+            const std::string name = pendingDownload_.substr(pendingDownload_.find_last_of('/') + 1);
+            page::download(name, bytes.data(), static_cast<int>(bytes.size()));
+            std::remove(pendingDownload_.c_str());
+            pendingDownload_.clear();
+        }
+    }
     struct stat st {};
     const bool present = ::stat(settingsPath().c_str(), &st) == 0;
     if (!present) {
@@ -93,6 +102,7 @@ std::u16string WebPlatform::clipboardText() {
 // ---- the message box, the beep, colours, the screen ----
 
 void WebPlatform::messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) {
+    syncSettings();  // a file just written for saving goes before the message about it
     // The modal form on top, else the main window, owns the box.
     FormView* ov = Views::get().messageOwner();
     const int box = page::messageBoxOpen(text, caption.empty() ? appTitle() : caption, static_cast<int>(icon),
@@ -147,6 +157,42 @@ void WebPlatform::runModal(forms::Form& form) {
         page::waitForInput();
         Views::get().drain();
     }
+}
+
+// ---- files ----
+
+namespace {
+
+// A file name of the user's as one component of a path here.
+std::string safeName(const std::u16string& name, const std::u16string& extension) {
+    std::string n = forms::toUtf8(name);
+    for (char& c : n)
+        if (c == '/' || c == '\\' || c == 0) c = '_';
+    if (n.empty() || n == "." || n == "..") n = "palette";
+    const std::string ext = "." + forms::toUtf8(extension);
+    if (!extension.empty() &&
+        (n.size() < ext.size() || n.compare(n.size() - ext.size(), ext.size(), ext) != 0))
+        n += ext;
+    return n;
+}
+
+}  // namespace
+
+std::optional<std::string> WebPlatform::askSaveFile(const FileDialog& dialog) {
+    const std::string folder = std::string(kFolder) + "/downloads";
+    ::mkdir(folder.c_str(), 0700);
+    pendingDownload_ = folder + "/" + safeName(dialog.fileName, dialog.extension);
+    std::remove(pendingDownload_.c_str());
+    return pendingDownload_;
+}
+
+std::optional<std::string> WebPlatform::askOpenFile(const FileDialog& dialog) {
+    const std::string folder = std::string(kFolder) + "/uploads";
+    ::mkdir(folder.c_str(), 0700);
+    std::string path;
+    Views::get().flush();
+    if (!page::chooseFile(dialog.extension, folder, path)) return std::nullopt;
+    return path;
 }
 
 // ---- the eyedropper ----

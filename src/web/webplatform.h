@@ -12,6 +12,7 @@
 // the page and handled here, in order, between the sleeps.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,17 @@ public:
     void formLoaded(forms::Form& form) override;
     void formUnloaded(forms::Form& form) override;
     void runModal(forms::Form& form) override;
+    // The file dialogs: a file to save is written in the memory file system and handed
+    // to the browser as a download once written; a file to open is the one the user
+    // chose in the browser's file chooser, copied into the memory file system.
+    std::optional<std::string> askSaveFile(const FileDialog& dialog) override;
+    std::optional<std::string> askOpenFile(const FileDialog& dialog) override;
     std::u16string screenPickUnavailable() override;
     void pickScreenColour(std::function<void(forms::Colour)> picked) override;
     void endScreenPick() override;
 
     // The settings file's bytes to the page's storage, when they changed since the last
-    // time (or the file went).
+    // time (or the file went); and a file written for saving, to the browser's downloads.
     void syncSettings();
 
 protected:
@@ -60,6 +66,7 @@ private:
         std::vector<unsigned char> bytes;
     };
     FileState settings_;
+    std::string pendingDownload_;  // the path askSaveFile gave, until its file is written
     bool pickUnder_ = false;
 };
 

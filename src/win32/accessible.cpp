@@ -11,6 +11,7 @@
 #include <string>
 
 #include "win32/controlwin.h"
+#include "win32/formwin.h"
 
 namespace win32 {
 
@@ -60,6 +61,13 @@ const forms::Control* controlOf(HWND h) {
     return cw ? cw->control() : nullptr;
 }
 
+// The model's form behind a top-level window, while both exist.
+const forms::Form* formOf(HWND h) {
+    if (!IsWindow(h)) return nullptr;
+    auto* fw = reinterpret_cast<FormWin*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    return fw ? fw->form() : nullptr;
+}
+
 bool isSelf(const VARIANT& v) { return v.vt == VT_I4 && v.lVal == CHILDID_SELF; }
 
 std::u16string captionOf(const forms::Control& c) {
@@ -88,7 +96,8 @@ std::u16string captionOf(const forms::Control& c) {
 
 class Accessible final : public IAccessible {
 public:
-    Accessible(HWND h, IAccessible* standard) : hwnd_(h), std_(standard) {}
+    // `form`: the client area of a top-level window, not a control's.
+    Accessible(HWND h, IAccessible* standard, bool form) : hwnd_(h), std_(standard), form_(form) {}
     ~Accessible() { std_->Release(); }
 
     // IUnknown
@@ -126,26 +135,46 @@ public:
     // IAccessible: the forms layer's texts for the window itself, the rest as the
     // standard object.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* out) override {
-        const forms::Control* c = controlOf(hwnd_);
+        const forms::Control* c = control();
         if (!c || !isSelf(child)) return std_->get_accName(child, out);
         const std::u16string name = accessibleNameOf(*c);
         if (name.empty()) return std_->get_accName(child, out);
         return give(name, out);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* out) override {
-        const forms::Control* c = controlOf(hwnd_);
-        if (!c || !isSelf(child) || !c->accessibleValue) return std_->get_accValue(child, out);
-        return give(c->accessibleValue(), out);
+        const forms::Control* c = control();
+        if (!c || !isSelf(child)) return std_->get_accValue(child, out);
+        if (c->accessibleValue) return give(c->accessibleValue(), out);
+        // A drop-down list's value is the entry it shows.
+        if (c->kind() == forms::Control::Kind::ComboBox) {
+            const auto& list = static_cast<const forms::ComboBox&>(*c);
+            const int i = list.listIndex();
+            if (i >= 0 && static_cast<size_t>(i) < list.items().size())
+                return give(list.items()[static_cast<size_t>(i)], out);
+        }
+        return std_->get_accValue(child, out);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override {
-        const forms::Control* c = controlOf(hwnd_);
+        const forms::Control* c = control();
         if (!c || !isSelf(child) || c->accessibleDescription.empty())
             return std_->get_accDescription(child, out);
         return give(c->accessibleDescription, out);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
-        const forms::Control* c = controlOf(hwnd_);
-        if (!c || !isSelf(child) || !out) return std_->get_accRole(child, out);
+        if (!out) return E_POINTER;
+        if (form_) {
+            // A window of the dialog border style (the palette, the deletion dialog) is a
+            // dialog, as the system's own dialogs are.
+            const forms::Form* f = formOf(hwnd_);
+            if (!f || !isSelf(child) || f->border != forms::Form::Border::FixedDialog)
+                return std_->get_accRole(child, out);
+            VariantInitLocal(out);
+            out->vt = VT_I4;
+            out->lVal = ROLE_SYSTEM_DIALOG;
+            return S_OK;
+        }
+        const forms::Control* c = control();
+        if (!c || !isSelf(child)) return std_->get_accRole(child, out);
         long role = 0;
         switch (c->kind()) {
             case forms::Control::Kind::Label:
@@ -161,6 +190,14 @@ public:
             case forms::Control::Kind::Frame:
                 role = ROLE_SYSTEM_GROUPING;
                 break;
+            // Said here rather than left to the system's object of the button and list
+            // classes, which not every implementation of it derives from the style.
+            case forms::Control::Kind::OptionButton:
+                role = ROLE_SYSTEM_RADIOBUTTON;
+                break;
+            case forms::Control::Kind::ComboBox:
+                role = ROLE_SYSTEM_COMBOBOX;
+                break;
             default:
                 return std_->get_accRole(child, out);
         }
@@ -174,8 +211,18 @@ public:
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** p) override {
         return std_->get_accChild(c, p);
     }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override {
-        return std_->get_accState(c, s);
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override {
+        const HRESULT r = std_->get_accState(child, out);
+        const forms::Control* c = control();
+        // An option button is checked while selected, as the model has it.
+        if (SUCCEEDED(r) && c && isSelf(child) && out && out->vt == VT_I4 &&
+            c->kind() == forms::Control::Kind::OptionButton) {
+            if (static_cast<const forms::OptionButton&>(*c).value())
+                out->lVal |= STATE_SYSTEM_CHECKED;
+            else
+                out->lVal &= ~STATE_SYSTEM_CHECKED;
+        }
+        return r;
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* s) override { return std_->get_accHelp(c, s); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* f, VARIANT c, long* t) override {
@@ -213,8 +260,10 @@ private:
         *out = oleacc().allocString(reinterpret_cast<const OLECHAR*>(s.c_str()));
         return *out ? S_OK : E_OUTOFMEMORY;
     }
+    const forms::Control* control() const { return form_ ? nullptr : controlOf(hwnd_); }
     HWND hwnd_;
     IAccessible* std_;
+    bool form_;
     LONG refs_ = 1;
 };
 
@@ -229,17 +278,30 @@ std::u16string accessibleNameOf(const forms::Control& c) {
     return name;
 }
 
-bool accessibleObject(HWND h, WPARAM w, LPARAM l, LRESULT& result) {
-    if (static_cast<LONG>(l) != OBJID_CLIENT || !controlOf(h)) return false;
+namespace {
+
+bool answer(HWND h, WPARAM w, bool form, LRESULT& result) {
     const Oleacc& o = oleacc();
     if (!o.ok()) return false;
     IAccessible* standard = nullptr;
     if (FAILED(o.createStd(h, OBJID_CLIENT, kIAccessible, reinterpret_cast<void**>(&standard))) || !standard)
         return false;
-    auto* acc = new Accessible(h, standard);
+    auto* acc = new Accessible(h, standard, form);
     result = o.fromObject(kIAccessible, w, acc);
     acc->Release();
     return true;
+}
+
+}  // namespace
+
+bool accessibleObject(HWND h, WPARAM w, LPARAM l, LRESULT& result) {
+    if (static_cast<LONG>(l) != OBJID_CLIENT || !controlOf(h)) return false;
+    return answer(h, w, false, result);
+}
+
+bool formAccessibleObject(HWND h, WPARAM w, LPARAM l, LRESULT& result) {
+    if (static_cast<LONG>(l) != OBJID_CLIENT || !formOf(h)) return false;
+    return answer(h, w, true, result);
 }
 
 void accessibleValueChanged(HWND h) {

@@ -13,6 +13,8 @@ namespace win32 {
 // The answer to WM_GETOBJECT for the client area of a control window, or false to let
 // the window's own handling answer.
 bool accessibleObject(HWND h, WPARAM w, LPARAM l, LRESULT& result);
+// The same for the client area of a form's top-level window (a dialog's role).
+bool formAccessibleObject(HWND h, WPARAM w, LPARAM l, LRESULT& result);
 
 // The name as the view gives it: the accessible name, then ": " and the value when the
 // control has one; a caption stands in for a missing name.

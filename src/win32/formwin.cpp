@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "win32/accessible.h"
 #include "win32/controlwin.h"
 #include "win32/dragdrop.h"
 #include "win32/menus.h"
@@ -267,7 +268,8 @@ void FormWin::setDpi(int dpi, const RECT* suggested) {
     reportPlace();
 }
 bool FormWin::routeKey(const MSG& msg) {
-    if (!form_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return false;
+    if (!form_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN))
+        return false;
     const auto code = static_cast<int16_t>(msg.wParam);  // the virtual-key codes are the layer's
     int16_t shift = 0;
     if (GetKeyState(VK_SHIFT) < 0) shift |= forms::key::Shift;
@@ -316,6 +318,9 @@ LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
     if (LRESULT r = 0; menuMessage(m, w, l, r)) return r;
     if (dropMessage(hwnd_, m)) return 0;
     switch (m) {
+        case WM_GETOBJECT:
+            if (LRESULT r = 0; formAccessibleObject(hwnd_, w, l, r)) return r;
+            break;
         case WM_CLOSE:
             // The model decides: the main window's shut-down, or a window that only hides.
             if (form_) form_->userClose();

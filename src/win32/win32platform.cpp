@@ -276,6 +276,16 @@ bool Win32Platform::preTranslate(MSG& msg) {
             if (w->hwnd() == top) return IsDialogMessageW(top, &msg) != 0;
         return false;
     }
+    // Alt with a letter or digit comes first as WM_SYSKEYDOWN: the forms layer takes the
+    // access keys its controls' captions mark (a label's gives the focus to its box), and
+    // the message then goes no further (no WM_SYSCHAR, so no beep and no menu).
+    if (msg.message == WM_SYSKEYDOWN &&
+        ((msg.wParam >= 'A' && msg.wParam <= 'Z') || (msg.wParam >= '0' && msg.wParam <= '9'))) {
+        HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+        for (auto& [f, w] : windows_)
+            if (w->hwnd() == top) return w->routeKey(msg);
+        return false;
+    }
     if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return false;
     // Every other key goes to the forms layer first, through the form whose window holds
     // the key's target: it decides what Tab, Enter, Esc, the arrows and the step keys do.

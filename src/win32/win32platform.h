@@ -33,6 +33,9 @@ public:
     bool clipboardHasText() override;
     std::u16string clipboardText() override;
     void messageBox(const std::u16string& text, const std::u16string& caption, Icon icon) override;
+    // The common file dialogs (file_dialogs.cpp).
+    std::optional<std::string> askSaveFile(const FileDialog& dialog) override;
+    std::optional<std::string> askOpenFile(const FileDialog& dialog) override;
     void beep() override;
     forms::Colour sysColour(int n) override;
     std::pair<int, int> screenSizeTwips() override;

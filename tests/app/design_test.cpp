@@ -100,6 +100,7 @@ TEST_F(Design, MenuBarHoldsTheDesignedItemsInOrder) {
         {0, "mnuVis", u"表示(&V)"},
         {1, "mnuVisPal", u"パレット(&P)"},
         {1, "mnuVisPick", u"スポイト(&E)"},
+        {1, "mnuVisHsl", u"色相・彩度(&H)"},
         {0, "mnuFav", u"お気に入り(&A)"},
         {1, "mnuFavAdd", u"お気に入りに追加(&A)"},
         {1, "mnuFavSel", u"お気に入りの選択(&S)"},
@@ -107,6 +108,9 @@ TEST_F(Design, MenuBarHoldsTheDesignedItemsInOrder) {
         {1, "mnuFavBar", u"-"},
         {1, "mnuFavDel", u"お気に入りの削除(&D)"},
         {2, "mnuFavDelList(0)", u"キャンセル(&C)"},
+        {1, "mnuFavBar2", u"-"},
+        {1, "mnuFavExport", u"パレットファイルに書き出す(&E)..."},
+        {1, "mnuFavImport", u"パレットファイルから読み込む(&I)..."},
         {0, "mnuHelp", u"ヘルプ(&H)"},
         {1, "mnuHelpAbout", u"バージョン情報(&A)"},
     };

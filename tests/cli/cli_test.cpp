@@ -275,13 +275,13 @@ TEST(CommandLine, HelpTellsTheFeaturesAndWhereTheFavouritesLive) {
     const std::vector<Case> cases = {
         {"C",
          {"eyedropper", "portal", "Space or Enter", "hsl()", "--convert", "--contrast", "WCAG 2.2",
-          "a velmora.ini beside the executable", "not\n     installed",
+          "hue and saturation", "a velmora.ini beside the executable", "not\n     installed",
           "an installed copy included, the per-user file", "$XDG_CONFIG_HOME/velmora/velmora.ini",
           "~/.config/velmora/velmora.ini"}},
         {"ja_JP.UTF-8",
          {"スポイト", "ポータル", "Space か Enter", "hsl()", "--convert", "--contrast", "WCAG 2.2",
-          "実行ファイルの横に書き込める velmora.ini", "インストールされたコピーでなければ", "利用者ごとの",
-          "$XDG_CONFIG_HOME/velmora/velmora.ini", "~/.config/velmora/velmora.ini"}},
+          "色相・彩度", "実行ファイルの横に書き込める velmora.ini", "インストールされたコピーでなければ",
+          "利用者ごとの", "$XDG_CONFIG_HOME/velmora/velmora.ini", "~/.config/velmora/velmora.ini"}},
     };
     for (const Case& c : cases) {
         const std::string env = std::string("LC_ALL=") + c.locale;

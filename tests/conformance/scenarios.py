@@ -498,5 +498,8 @@ scenario(
     *open_palette, Click("frmPal.optChk(0)"), Key("shift+Tab"),  # to the bar
     Key("End"), Swatch((255, 0, 0)), Key("Home"), Swatch((0, 0, 0)),
     fresh=True, leaves_state=True)
+
+import scenarios_gpl  # noqa: E402,F401  (the palette files)
+import scenarios_hsl  # noqa: E402,F401  (the hue window)
 import scenarios_about  # noqa: E402,F401  (the window "バージョン情報")
 import scenarios_dnd  # noqa: E402,F401  (drag and drop)

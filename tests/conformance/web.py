@@ -76,7 +76,8 @@ class Browser:
         self.lock = threading.Lock()
         self.cond = threading.Condition()
         self.answers = {}
-        self.events = []  # (sessionId, method, params)
+        self.events = []  # the last events: (sessionId, method, params)
+        self.counts, self.last = {}, {}  # per (sessionId, method): how many came, the last one's params
         self.closed = False
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -99,6 +100,9 @@ class Browser:
                     if "id" in m:
                         self.answers[m["id"]] = m
                     else:
+                        key = (m.get("sessionId"), m["method"])
+                        self.counts[key] = self.counts.get(key, 0) + 1
+                        self.last[key] = m.get("params", {})
                         self.events.append((m.get("sessionId"), m["method"], m.get("params", {})))
                         del self.events[:-2000]
                     self.cond.notify_all()
@@ -132,7 +136,7 @@ class Browser:
 
     def seen(self, session, method):
         with self.cond:
-            return any(s == session and m == method for s, m, _ in self.events)
+            return self.counts.get((session, method), 0) > 0
 
     def close(self):
         try:
@@ -438,6 +442,7 @@ class WebView(View):
         self.pointer = (0, 0)
         self.held = 0
         self.launches = 0
+        self.folder = None
 
     # ---- the browser ----
     def open(self):
@@ -474,11 +479,20 @@ class WebView(View):
             except CdpError:
                 pass
         self.launches += 1
+        # The program's folder: where the browser saves its downloads, and where the
+        # files a user would choose lie.
+        self.folder = os.path.join(self.work, f"run{self.launches}")
+        os.makedirs(self.folder, exist_ok=True)
         self.context = self.browser.call("Target.createBrowserContext")["browserContextId"]
         self.grant(self.context)
+        self.browser.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.folder,
+                                                          "browserContextId": self.context})
         self.ended = None
         self.held = 0
         tab = Tab(self.browser, self.context, self.server.origin + BLANK)
+        # The browser's file chooser comes to the driver, which answers it as a user would.
+        tab.call("Page.setInterceptFileChooserDialog", {"enabled": True})
+        self.choosers_seen = 0
         tab.wait("document.readyState === 'complete' && location.pathname === %s" % json.dumps(BLANK), 10)
         seed = "localStorage.clear();"
         if settings is not None:
@@ -733,6 +747,23 @@ class WebView(View):
         self.click_at(r)
         self.move(None, 0, 0)
         time.sleep(self.settle * 2)
+
+    def answer_file_dialog(self, title, path, timeout=5.0):
+        """The browser's file chooser that the program opened answered with the file at
+        `path` (a file to open). A file the page saves is a download into the program's
+        folder, named by the page, with no dialog: nothing to answer then."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            key = (self.tab.session, "Page.fileChooserOpened")
+            with self.browser.cond:
+                count, last = self.browser.counts.get(key, 0), self.browser.last.get(key)
+            if count > self.choosers_seen:
+                self.choosers_seen = count
+                self.tab.call("DOM.setFileInputFiles", {"files": [path], "backendNodeId": last["backendNodeId"]})
+                time.sleep(self.settle)
+                return True
+            time.sleep(0.05)
+        return False
 
     def end_session(self):
         # Closing the tab is the page's session end (pagehide).

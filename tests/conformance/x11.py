@@ -187,8 +187,9 @@ class X11View(View):
             return "frmColor"
         if caption == design.CAPTION["frmPal"]:
             return "frmPal"
-        if caption == design.CAPTION["frmAbout"] and w == design.CLIENT["frmAbout"][0]:
-            return "frmAbout"
+        for form, text in design.CAPTION.items():  # windows a scenarios module registers
+            if form not in ("frmColor", "frmPal") and caption == text:
+                return form
         if w == design.CLIENT["frmDel"][0] and h >= design.CLIENT["frmDel"][1] and caption != design.CAPTION["frmColor"]:
             return "frmDel"
         return "message"

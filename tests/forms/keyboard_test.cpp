@@ -220,6 +220,59 @@ TEST_F(KeyboardTest, TheFocusedControlsKeyDownHasTheKeyFirst) {
     EXPECT_EQ(focus(), "ok");
 }
 
+// Alt with a caption's access key: a label's gives the focus to the next control after
+// it that takes the focus (its text selected, as Tab would), a button's presses it, an
+// option's selects it; "&&" is a plain "&", a label that shows "&" as it is has none, a
+// hidden control's key does nothing, and a key no caption marks is left to the menus.
+TEST_F(KeyboardTest, AltWithAnAccessKeyUsesItsControl) {
+    forms::Label name, plain, ghost;
+    name.create(form, nullptr, "name", {0, 4100, 600, 195});
+    name.setCaption(u"名前(&N)");
+    forms::TextBox box;
+    box.create(form, nullptr, "box", {700, 4100, 600, 270});
+    box.setText(u"abc");
+    plain.create(form, nullptr, "plain", {0, 4400, 600, 195});
+    plain.setCaption(u"&H00FF");
+    plain.mnemonic = false;
+    ghost.create(form, nullptr, "ghost", {0, 4700, 600, 195});
+    ghost.setCaption(u"R&&&D");  // "R&D" with D marked
+    ghost.setVisible(false);
+    paste.setCaption(u"貼り付け(&P)");
+    opt[2].setCaption(u"&third");  // a caption's letter in either case
+    ok.setCaption(u"A && B");
+
+    EXPECT_TRUE(press('N', key::Alt));
+    EXPECT_EQ(focus(), "box");
+    EXPECT_EQ(box.selLength(), 3);
+    EXPECT_TRUE(press('P', key::Alt));
+    EXPECT_EQ(log, (std::vector<std::string>{"paste"}));
+    EXPECT_EQ(focus(), "paste");
+    EXPECT_TRUE(press('T', key::Alt));
+    EXPECT_TRUE(opt[2].value());
+    EXPECT_EQ(focus(), "opt2");
+    EXPECT_TRUE(press('D', key::Alt));  // the hidden label's: nothing
+    EXPECT_EQ(focus(), "opt2");
+    EXPECT_FALSE(press('H', key::Alt));  // shown as is: no access key
+    EXPECT_FALSE(press('B', key::Alt));  // "&&" marks nothing
+    EXPECT_FALSE(press('N'));            // without Alt a letter is a letter
+    EXPECT_FALSE(press('N', key::Alt | key::Ctrl));
+    EXPECT_EQ(form.accessKeyControl(u'n'), &name);
+    EXPECT_EQ(form.accessKeyControl(u'Z'), nullptr);
+}
+
+// A control's colours tell a watcher of every real change, and only then.
+TEST_F(KeyboardTest, ColourChangesAreToldOnlyWhenReal) {
+    int told = 0;
+    line.onColorChange = [&] { ++told; };
+    swatch.onColorChange = [&] { ++told; };
+    line.setForeColor(0x123456);
+    line.setForeColor(0x123456);
+    line.setBackColor(0x00FF00);
+    swatch.setBackColor(0x000080);
+    swatch.setBackColor(0x000080);  // a picture box repaints, but nothing changed
+    EXPECT_EQ(told, 3);
+}
+
 // Space or Enter on a pressable label is a left press held as long as the key: its
 // repeats are no presses, and Tab or a focus lost while it is down lets it go.
 TEST_F(KeyboardTest, SpaceOrEnterOnALabelIsAPressHeldWithTheKey) {

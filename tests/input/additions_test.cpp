@@ -35,9 +35,10 @@ TEST_F(Additions, OtherFormsMenuSitsAtTheEndOfTheFirstEditGroup) {
     EXPECT_EQ(f->mnuEditBar.caption(), u"-");
     EXPECT_EQ(f->mnuEditCls.caption(), u"テキストのクリア(&C)");
     const auto& v = f->mnuVis.entries;
-    ASSERT_EQ(v.size(), 2u);
+    ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v[0].item, &f->mnuVisPal);
     EXPECT_EQ(v[1].item, &f->mnuVisPick);
+    EXPECT_EQ(v[2].item, &f->mnuVisHsl);  // the hue window, added after the eyedropper
     EXPECT_EQ(f->mnuVisPick.caption(), u"スポイト(&E)");
     EXPECT_FALSE(f->mnuVisPick.checked());
 }

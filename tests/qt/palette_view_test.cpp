@@ -1,5 +1,6 @@
 // The palette window's real widgets, opened through the real View menu.
 #include <QAccessible>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -270,5 +271,77 @@ TEST_F(PaletteView, ThePaletteAndTheDeletionDialogAreDialogs) {
             EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(row.name));
         }
         EXPECT_GT(a->childCount(), 0);
+    }
+}
+
+// Each option group is one grouping to assistive technology, named, the parent and the
+// label of its options and nothing else: the main window's frame "対象", and for the
+// palette's options, placed on the form itself, a group the client area holds where
+// they were.
+TEST_F(PaletteView, EachOptionGroupIsANamedGroupingOfItsOwn) {
+    view::FormWindow* p = openPalette();
+    ASSERT_NE(p, nullptr);
+    const struct {
+        std::vector<const char*> options;
+        view::FormWindow* window;
+        const char* group;
+    } rows[] = {
+        {{"optSel(0)", "optSel(1)"}, nullptr, "対象"},
+        {{"optChk(0)", "optChk(1)", "optChk(2)"}, p, "固定チャンネル"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.group);
+        QAccessibleInterface* group = nullptr;
+        for (const char* name : row.options) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(name, row.window));
+            ASSERT_NE(a, nullptr);
+            QAccessibleInterface* parent = a->parent();
+            ASSERT_NE(parent, nullptr) << name;
+            if (!group) group = parent;
+            EXPECT_EQ(parent, group) << name;
+            EXPECT_GE(parent->indexOfChild(a), 0) << name;
+            bool labelled = false;
+            for (const auto& [target, kind] : a->relations(QAccessible::Label)) labelled |= target == group;
+            EXPECT_TRUE(labelled) << name;
+        }
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(group->text(QAccessible::Name), QString::fromUtf8(row.group));
+        EXPECT_EQ(group->childCount(), static_cast<int>(row.options.size()));
+        for (int i = 0; i < group->childCount(); ++i)
+            EXPECT_EQ(group->child(i)->role(), QAccessible::RadioButton);
+        // The group is in its window's tree: its parent lists it.
+        ASSERT_NE(group->parent(), nullptr);
+        EXPECT_GE(group->parent()->indexOfChild(group), 0);
+        EXPECT_EQ(group->parent()->child(group->parent()->indexOfChild(group)), group);
+    }
+    // The palette's other controls stay where they were.
+    QAccessibleInterface* client =
+        QAccessible::queryAccessibleInterface(widget("optChk(0)", p)->parentWidget());
+    ASSERT_NE(client, nullptr);
+    EXPECT_GE(client->indexOfChild(QAccessible::queryAccessibleInterface(widget("chkRefresh", p))), 0);
+    EXPECT_GE(client->indexOfChild(QAccessible::queryAccessibleInterface(widget("picBar", p))), 0);
+}
+
+// The system colour list is named as described, whatever entry it shows; the entry is
+// its value and the selected entry of its list.
+TEST_F(PaletteView, TheSystemColourListKeepsItsNameAndShowsItsEntryAsItsValue) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget("cmbSys"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    for (int entry : {0, 3, 25}) {
+        SCOPED_TRACE(entry);
+        f->cmbSys.userSelect(entry);
+        const QString shown = qobject_cast<QComboBox*>(widget("cmbSys"))->currentText();
+        EXPECT_EQ(a->text(QAccessible::Name), "システムカラー");
+        EXPECT_EQ(a->text(QAccessible::Value), shown);
+        ASSERT_EQ(a->childCount(), 1);
+        QAccessibleInterface* list = a->child(0);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->parent(), a);
+        QStringList selected;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->state().selected) selected << list->child(i)->text(QAccessible::Name);
+        EXPECT_EQ(selected, QStringList{shown});
     }
 }

@@ -172,6 +172,28 @@ def _(v):
     assert poll(lambda: v.clipboard() == "#123456"), v.clipboard()
 
 
+@check("downloads: a file the page saves lands in the program's folder")
+def _(v):
+    v.launch(SETTINGS)
+    v.move(main_window(v), 165, 60)  # Save
+    v.click(1)
+    path = os.path.join(v.folder, "velmora.ini")
+    assert poll(lambda: os.path.exists(path) and open(path, "rb").read() == SETTINGS.encode(), 5), os.listdir(v.folder)
+
+
+@check("file chooser: the one the page opens is answered with a file of the program's folder")
+def _(v):
+    v.launch(None)
+    w = main_window(v)
+    with open(os.path.join(v.folder, "colour.txt"), "w") as f:
+        f.write("#0000FF\n")
+    assert not v.answer_file_dialog("open", os.path.join(v.folder, "colour.txt"), 0.3), "a chooser nobody opened"
+    v.move(w, 230, 150)  # Open
+    v.click(1)
+    assert v.answer_file_dialog("open", os.path.join(v.folder, "colour.txt")), "no file chooser opened"
+    swatch(v, (0, 0, 255))
+
+
 @check("pop-ups: a menu the page opens is listed with its place, and goes when closed")
 def _(v):
     v.launch(None)

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""The web page's own services, in a real browser (headless chromium through the
+conformance suite's web driver): what the page does in the browser's terms that the
+scenario table does not reach. The system colours come from the page's CSS keywords
+(and the classic scheme where there is none); the task bar saves the settings file's
+exact bytes and loads one; a browser without an EyeDropper shows the eyedropper
+disabled, with the reason as its tooltip. The last line reads
+"web-page: N passed, M failed".
+
+    tests/web/page_test.py BUILD_WEB"""
+
+import base64
+import json
+import os
+import sys
+import time
+import traceback
+
+sys.dont_write_bytecode = True
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "conformance"))
+
+import web  # noqa: E402
+
+results = []
+
+
+def check(name):
+    def wrap(f):
+        results.append((name, f))
+        return f
+    return wrap
+
+
+def poll(what, timeout=5.0):
+    deadline = time.time() + timeout
+    while True:
+        got = what()
+        if got or time.time() > deadline:
+            return got
+        time.sleep(0.1)
+
+
+def main_window(v):
+    ws = [w for w in v.windows() if w.form == "frmColor"]
+    assert ws, f"no main window: {v.windows()}"
+    return ws[0]
+
+
+def swatch_rgb(v):
+    """The swatch's colour (picLook, at its centre)."""
+    r = v.rect("document.querySelector('[data-name=\"picLook\"]')")
+    return v.shot().pixel(r[0] + r[2] // 2, r[1] + r[3] // 2)
+
+
+def keyword_rgb(v, keyword):
+    """A CSS colour keyword as the page resolves it."""
+    return tuple(v.tab.eval(
+        "(() => { const d = document.createElement('div'); d.style.color = %s; document.body.appendChild(d);"
+        " const m = getComputedStyle(d).color.match(/\\d+/g).slice(0, 3).map(Number); d.remove(); return m; })()"
+        % json.dumps(keyword)))
+
+
+def choose_entry(v, entry):
+    """The system colour list (which has the focus at the start) set to `entry` by its keys."""
+    v.key("Home", *(["Down"] * entry))
+
+
+# The list's entry n + 1 is system colour n.
+BUTTON_FACE, ACTIVE_CAPTION = 16, 3
+
+
+@check("system colours: an entry with a keyword shows the page's colour, one without the classic scheme's")
+def _(v):
+    v.launch()
+    face = keyword_rgb(v, "ButtonFace")
+    choose_entry(v, BUTTON_FACE)
+    got = poll(lambda: swatch_rgb(v) == face and face) or swatch_rgb(v)
+    assert got == face, f"button face shows {got}, the page's ButtonFace is {face}"
+    # The active title bar has no keyword of its own: the classic navy.
+    choose_entry(v, ACTIVE_CAPTION)
+    got = poll(lambda: swatch_rgb(v) == (0, 0, 128) and (0, 0, 128)) or swatch_rgb(v)
+    assert got == (0, 0, 128), f"the active title bar shows {got}, expected the classic 0,0,128"
+
+
+SETTINGS = b"[Favorites]\nNo.1=RGB(1,2,3)\nNo.2=RGB(4,5,6)\n"
+
+
+def downloaded(folder, name, timeout=10):
+    path = os.path.join(folder, name)
+    return poll(lambda: os.path.exists(path) and os.path.getsize(path) > 0 and open(path, "rb").read(), timeout)
+
+
+@check("settings file: the task bar saves the stored bytes exactly")
+def _(v):
+    v.launch(SETTINGS.decode())
+    folder = os.path.join(v.work, "downloads")
+    os.makedirs(folder, exist_ok=True)
+    v.browser.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder,
+                                                   "browserContextId": v.context})
+    v.click_at(v.rect("document.getElementById('vm-ini-save')"))
+    got = downloaded(folder, "velmora.ini")
+    assert got == SETTINGS, f"the download holds {got!r}, the storage {SETTINGS!r}"
+
+
+@check("settings file: a file loaded from the task bar restarts the program with its favourites")
+def _(v):
+    v.launch(SETTINGS.decode())
+    loaded = b"[Favorites]\nNo.1=RGB(7,8,9)\n"
+    path = os.path.join(v.work, "loaded.ini")
+    with open(path, "wb") as f:
+        f.write(loaded)
+    v.tab.call("DOM.enable")
+    doc = v.tab.call("DOM.getDocument")
+    node = v.tab.call("DOM.querySelector", {"nodeId": doc["root"]["nodeId"], "selector": "#vm-ini-file"})
+    v.tab.call("DOM.setFileInputFiles", {"files": [path], "nodeId": node["nodeId"]})
+    # The page starts again: the old program's list is not saved over the file.
+    assert poll(lambda: v.tab.eval("document.documentElement.dataset.ready === '1' && "
+                                   "performance.getEntriesByType('navigation')[0].type === 'reload'"), 15), \
+        "the page did not start again"
+    stored = base64.b64decode(v.tab.eval("localStorage.getItem('velmora.ini')"))
+    assert stored == loaded, f"the storage holds {stored!r}, the file {loaded!r}"
+    v.key("alt+a", "s")
+    rows = v.tab.eval("[...document.querySelectorAll('.vm-popup')].pop().textContent")
+    assert "RGB(7,8,9)" in rows and "RGB(1,2,3)" not in rows, f"the favourites offered: {rows!r}"
+    v.key("Escape", "Escape")
+
+
+@check("eyedropper: where the browser has no EyeDropper it is disabled, its reason as the tooltip")
+def _(v):
+    v.launch()
+    v.tab.call("Page.addScriptToEvaluateOnNewDocument", {"source": "delete window.EyeDropper;"})
+    v.tab.call("Page.reload")
+    assert poll(lambda: v.tab.eval("typeof window.EyeDropper === 'undefined' && "
+                                   "document.documentElement.dataset.ready === '1'"), 15), "no reload without it"
+    v.key("alt+v")
+    row = v.tab.eval("(() => { const r = [...[...document.querySelectorAll('.vm-popup')].pop()"
+                     ".querySelectorAll('.vm-row')].find(r => r.textContent.includes('スポイト'));"
+                     " return r ? [r.classList.contains('vm-disabled'), r.title] : null; })()")
+    assert row, "the View menu shows no eyedropper"
+    assert row == [True, "この環境では画面から色を取れません。"], f"the eyedropper row: {row}"
+    # Its access key chooses nothing: the menu stays open, as a desktop's does.
+    v.key("e")
+    assert v.tab.eval("document.querySelectorAll('.vm-popup').length") == 1, "a disabled row was chosen"
+    v.key("Escape")
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "build-web")
+    work = web.temp_folder()
+    v = web.WebView(root, work)
+    passed = failed = 0
+    try:
+        v.open()
+        for name, f in results:
+            try:
+                f(v)
+                print(f"ok {name}")
+                passed += 1
+            except Exception as e:  # a failed check, or the browser's fault: both fail it
+                print(f"FAILED {name}: {e}")
+                if not isinstance(e, AssertionError):
+                    traceback.print_exc()
+                failed += 1
+    finally:
+        v.close()
+        web.remove(work)
+    print(f"web-page: {passed} passed, {failed} failed")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
