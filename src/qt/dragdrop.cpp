@@ -46,7 +46,8 @@ forms::DragData dragDataOf(const QMimeData& mime) {
     if (mime.hasText()) out.text = u16str(mime.text());
     if (mime.hasFormat(kColourType)) {
         const QByteArray bytes = mime.data(kColourType);
-        out.colour = forms::dnd::colourOfBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        out.colour =
+            forms::dnd::colourOfBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         // A drag of this process made with QMimeData::setColorData holds a QColor.
         if (!out.colour && mime.hasColor()) {
             const QColor c = qvariant_cast<QColor>(mime.colorData());
@@ -93,7 +94,8 @@ bool DragStarter::take(QWidget& widget, ControlView& view, QMouseEvent* e) {
     drag->exec(Qt::CopyAction, Qt::CopyAction);
     // The drag took the button's release: it is reported as the drag's end.
     // (A window unloaded meanwhile has let go of its controls.)
-    if (alive && view.control()) view.control()->userDragEnd(static_cast<int16_t>(forms::Button::Left), shift);
+    if (alive && view.control())
+        view.control()->userDragEnd(static_cast<int16_t>(forms::Button::Left), shift);
     return true;
 }
 

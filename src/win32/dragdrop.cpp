@@ -205,7 +205,8 @@ public:
 private:
     HRESULT answer(DWORD* effect) {
         if (!effect) return E_INVALIDARG;
-        *effect = form_ && form_->takesDrop(over_) && (*effect & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        *effect = form_ && form_->takesDrop(over_) && (*effect & DROPEFFECT_COPY) ? DROPEFFECT_COPY
+                                                                                  : DROPEFFECT_NONE;
         return S_OK;
     }
     HWND window_;
@@ -237,9 +238,12 @@ forms::DragData dragDataOf(IDataObject* object) {
         t.resize(t.find(u'\0') == std::u16string::npos ? t.size() : t.find(u'\0'));
         out.text = std::move(t);
     } else if (auto ansi = bytesOf(object, CF_TEXT)) {
-        const int n = static_cast<int>(ansi->find('\0') == std::string::npos ? ansi->size() : ansi->find('\0'));
-        std::u16string t(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, nullptr, 0)), u'\0');
-        MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, reinterpret_cast<wchar_t*>(t.data()), static_cast<int>(t.size()));
+        const int n =
+            static_cast<int>(ansi->find('\0') == std::string::npos ? ansi->size() : ansi->find('\0'));
+        std::u16string t(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, nullptr, 0)),
+                         u'\0');
+        MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, reinterpret_cast<wchar_t*>(t.data()),
+                            static_cast<int>(t.size()));
         out.text = std::move(t);
     }
     // Global memory may come rounded up: the colour is its first 8 bytes.
@@ -251,8 +255,7 @@ forms::DragData dragDataOf(IDataObject* object) {
 void registerDropTarget(HWND window, forms::Form& form) {
     if (!ole().ok() || targets().count(window)) return;
     auto* t = new DropTarget(window, form);
-    if (ole().registerDragDrop(window, t) == S_OK)
-        targets()[window] = t;
+    if (ole().registerDragDrop(window, t) == S_OK) targets()[window] = t;
     t->Release();  // OLE keeps its own reference while registered
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 class Peer final : public QWidget {
 public:
-    Peer(QString log, QString text, QString colour) : log_(std::move(log)), text_(std::move(text)), colour_(std::move(colour)) {
+    Peer(QString log, QString text, QString colour)
+        : log_(std::move(log)), text_(std::move(text)), colour_(std::move(colour)) {
         setWindowTitle(QStringLiteral("dnd-peer"));
         setFixedSize(400, 200);
         setAcceptDrops(true);
@@ -39,7 +40,8 @@ protected:
         if (e->mimeData()->hasColor()) {
             const QRgba64 c = qvariant_cast<QColor>(e->mimeData()->colorData()).rgba64();
             for (const quint16 v : {c.red(), c.green(), c.blue(), c.alpha()})
-                out += (out.endsWith('\n') || out.isEmpty() ? "colour=" : " ") + QByteArray::number(v, 16).rightJustified(4, '0');
+                out += (out.endsWith('\n') || out.isEmpty() ? "colour=" : " ") +
+                       QByteArray::number(v, 16).rightJustified(4, '0');
             out += "\n";
         }
         e->acceptProposedAction();
