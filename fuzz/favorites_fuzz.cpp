@@ -2,8 +2,8 @@
 // the program starts (its favourites load) and closes again, with or without a change
 // to the favourites, and starts once more. Checked on the way:
 //   - after the load, the menus hold exactly the values of No.1, No.2, ... up to the
-//     first empty one that begin with "RGB" in any letter case (read through the profile
-//     layer directly), and every consistency rule of the program holds;
+//     first empty one that begin with "RGB" in any letter case (read by the reference
+//     reader, tests/support/reference_ini.h), and every consistency rule holds;
 //   - choosing or offering any loaded favourite, however malformed, keeps those rules and
 //     reaches the event dispatcher with no failure (no beep beyond the offer's own);
 //   - a close without a change leaves the file byte for byte; a close after a change
@@ -25,13 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "favorites/ini.h"
 #include "forms/headless.h"
 #include "forms/profile.h"
-#include "forms/profile_testing.h"
 #include "reliability/invariants.h"
 #include "support/headless_program.h"
 #include "support/program_ptr.h"
+#include "support/reference_ini.h"
 
 namespace {
 
@@ -66,22 +65,10 @@ std::optional<std::string> readFile(const fs::path& p) {
     return s.str();
 }
 
-// What the load must take from the file: the value of each key No.n in turn, up to the
-// first empty one, where its first three characters read RGB in any case.
-std::vector<std::u16string> expectedFavourites(const std::string& path) {
-    forms::profile::CachedReads once;
-    std::vector<std::u16string> out;
-    for (int n = 1; n <= 32767; ++n) {
-        std::u16string v = ini::FromFileBytes(
-            forms::profile::GetPrivateProfileString("Favorites", "No." + std::to_string(n), "", 255, path));
-        if (const size_t nul = v.find(u'\0'); nul != std::u16string::npos) v.resize(nul);
-        if (v.empty()) break;
-        std::u16string head = v.substr(0, 3);
-        for (char16_t& c : head)
-            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-        if (head == u"RGB") out.push_back(v);
-    }
-    return out;
+// What the load must take from the file, by the reference reader of the reading rules.
+std::vector<std::u16string> expectedFavourites(const fs::path& path) {
+    const std::optional<std::string> bytes = readFile(path);
+    return bytes ? reference::favourites(*bytes) : std::vector<std::u16string>{};
 }
 
 std::string buildFile(const uint8_t* data, size_t size) {
@@ -131,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f->load();
 
     require(reliability::stateProblems(*f), "after start-up");
-    const std::vector<std::u16string> want = expectedFavourites(ini.string());
+    const std::vector<std::u16string> want = expectedFavourites(ini);
     if (reliability::favoriteCaptions(*f) != want)
         broken("loaded " + std::to_string(f->Kaz) + " favourites, the file holds " +
                std::to_string(want.size()));
@@ -197,7 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (lines.size() != now.size() + 1 || lines[0] != "[Favorites]") broken("the saved file's layout");
         for (size_t n = 0; n < now.size(); ++n)
             if (withoutTrailingBlanks(lines[n + 1]) !=
-                withoutTrailingBlanks("No." + std::to_string(n + 1) + "=" + ini::ToFileBytes(now[n])))
+                withoutTrailingBlanks("No." + std::to_string(n + 1) + "=" +
+                                      forms::profile::BytesOfText(now[n])))
                 broken("saved line " + std::to_string(n + 1) + " is " + lines[n + 1]);
     }
 
@@ -208,11 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f->load();
     require(reliability::stateProblems(*f), "after the second start-up");
     const std::vector<std::u16string> again = reliability::favoriteCaptions(*f);
-    if (again != expectedFavourites(ini.string())) broken("the second load differs from the saved file");
+    if (again != expectedFavourites(ini)) broken("the second load differs from the saved file");
     if (again.size() != now.size()) broken("the number of favourites changed across the restart");
     for (size_t n = 0; n < now.size(); ++n) {
         const std::u16string saved = changed ? withoutTrailingBlanks(now[n]) : now[n];
-        const bool fits = !changed || ini::ToFileBytes(saved).size() <= 254;
+        const bool fits = !changed || forms::profile::BytesOfText(saved).size() <= 254;
         if (fits ? again[n] != saved : saved.compare(0, again[n].size(), again[n]) != 0)
             broken("favourite " + std::to_string(n + 1) + " did not survive the restart");
     }

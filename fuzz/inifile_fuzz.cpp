@@ -1,11 +1,12 @@
-// Fuzzes the settings file's reading and writing alone, in memory, with no program
-// start-up: arbitrary bytes are read as the file, in pieces of a size the input picks,
-// and the favourites read are written and read again. Checked on the way:
+// Fuzzes the settings file's reading and writing alone, with no program start-up:
+// arbitrary bytes are read as the file, in pieces of a size the input picks, and the
+// favourites read are saved and read again. Checked on the way:
 //   - the read does not depend on the size of the pieces it streams past in, and the
-//     start-up's one-pass read finds the same favourites as the section's values give;
+//     start-up's one-pass read finds the favourites that a reference reader of the
+//     reading rules, written apart from it (tests/support/reference_ini.h), finds;
 //   - every value kept is written back byte for byte (bytes that are not UTF-8 too);
-//   - what was read, written and read again is the same list (but for blanks in front of
-//     a NUL that ended a value), and a second write of it gives the same bytes (a save of
+//   - what was read, saved and read again is the same list (but for blanks in front of
+//     a NUL that ended a value), and a second save of it gives the same bytes (a save of
 //     the same list is idempotent);
 //   - a save never writes when the file could not be read, at start-up or at the save;
 //     otherwise it writes this copy's list first and then exactly what the file now
@@ -17,14 +18,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "favorites/favlist.h"
 #include "favorites/ini.h"
 #include "forms/failure.h"
 #include "forms/profile.h"
+#include "support/reference_ini.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -34,6 +42,55 @@ namespace {
 }
 
 using forms::profile::FileState;
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+// Every key of the section as the reader hands it on, the file streamed past in pieces
+// of `piece` bytes.
+Keys visited(std::string_view file, size_t piece) {
+    Keys keys;
+    forms::profile::SectionReader reader(
+        "Favorites", [&](std::string_view name, std::string_view value) { keys.emplace_back(name, value); },
+        ini::kValueBytes);
+    for (size_t at = 0; at < file.size(); at += piece) reader.feed(file.substr(at, piece));
+    reader.finish();
+    return keys;
+}
+
+std::optional<std::string> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The folder of the saves, on a file system in memory where there is one (a save's
+// flushes then cost nothing), unless VELMORA_TEST_TMP names another.
+const std::filesystem::path& saveFolder() {
+    static const testing_support::TempFolder folder = [] {
+        if (!std::getenv("VELMORA_TEST_TMP") && std::filesystem::is_directory("/dev/shm"))
+            setenv("VELMORA_TEST_TMP", "/dev/shm", 0);
+        return testing_support::TempFolder();
+    }();
+    return folder.path();
+}
+
+// The favourites the program's start-up read finds in the file at `path`.
+std::vector<std::u16string> load(const std::string& path) {
+    favlist::Gather gather;
+    const FileState state = ini::VisitSection(
+        path, u"Favorites", [&](std::string_view name, std::string_view value) { gather.add(name, value); });
+    if (state == FileState::Unreadable) broken("a saved file cannot be read");
+    return gather.take();
+}
+
+// The bytes of a save of `list`, as the program saves it.
+std::optional<std::string> save(const std::string& path, const std::vector<std::u16string>& list) {
+    try {
+        ini::ReplaceIni(path, u"Favorites", favlist::Entries(list), {});
+    } catch (const forms::Failure&) {
+        broken("a value read from the file cannot be written back");
+    }
+    return bytesOf(path);
+}
 
 }  // namespace
 
@@ -47,50 +104,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t plan = data[1];
     const std::string_view file(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    // Streamed at once and in small pieces, the same keys come out, and each value kept
+    // Streamed at once and in small pieces, the same keys come out, and each value
     // goes back to the very bytes it came from.
-    forms::profile::SectionReader once("Favorites", favlist::NumberedKey, 254);
-    once.feed(file);
-    once.finish();
-    forms::profile::SectionReader pieces("Favorites", favlist::NumberedKey, 254);
-    for (size_t at = 0; at < file.size(); at += piece) pieces.feed(file.substr(at, piece));
-    pieces.finish();
-    if (pieces.keys() != once.keys()) broken("the read depends on the pieces it came in");
-    for (const auto& [name, bytes] : once.keys())
-        if (ini::ToFileBytes(ini::FromFileBytes(bytes)) != bytes) broken("a value's bytes changed");
-    const ini::SectionValues whole = ini::ValuesOf(FileState::Read, once.keys());
+    const Keys once = visited(file, file.size() + 1);
+    if (visited(file, piece) != once) broken("the read depends on the pieces it came in");
+    for (const auto& [name, bytes] : once)
+        if (forms::profile::BytesOfText(forms::profile::TextOfBytes(bytes)) != bytes)
+            broken("a value's bytes changed");
 
-    const std::vector<std::u16string> loaded = favlist::FavoritesIn(whole);
     // The start-up's own read, every key handed over as it streams past and gathered in
-    // one pass, finds the same favourites.
+    // one pass, finds what the reference reader finds.
+    const std::vector<std::u16string> loaded = reference::favourites(file);
     favlist::Gather gather;
-    forms::profile::SectionReader visiting(
-        "Favorites", [&](std::string_view name, std::string_view value) { gather.add(name, value); }, 254);
-    for (size_t at = 0; at < file.size(); at += piece) visiting.feed(file.substr(at, piece));
-    visiting.finish();
+    for (const auto& [name, value] : once) gather.add(name, value);
     if (gather.take() != loaded) broken("the start-up's one-pass read finds other favourites");
-    std::string text;
-    try {
-        text = ini::IniText(u"Favorites", favlist::Entries(loaded));
-    } catch (const forms::Failure&) {
-        broken("a value read from the file cannot be written back");
-    }
-    const std::vector<std::u16string> again =
-        favlist::FavoritesIn(ini::ReadSectionBytes(text, u"Favorites", favlist::NumberedKey));
+
+    const std::string path = (saveFolder() / "velmora.ini").string();
+    const std::optional<std::string> text = save(path, loaded);
+    const std::vector<std::u16string> again = load(path);
     // The one change a round trip may make: blanks at a value's end, which only a NUL in
     // the file's value can leave there (the value ends at the NUL), are trimmed by the read.
     std::vector<std::u16string> trimmed = loaded;
     for (auto& v : trimmed)
         while (!v.empty() && (v.back() == u' ' || v.back() == u'\t')) v.pop_back();
-    if (again != trimmed) broken("written and read again, the favourites differ");
+    if (again != trimmed) broken("saved and read again, the favourites differ");
+    if (loaded.empty() ? text.has_value() : !text || reference::favourites(*text) != again)
+        broken("the saved file reads otherwise by the rules (no favourites: no file)");
     // When the read trimmed something, saving what it gave changes nothing more: the
     // bytes read back as the same list and save as the same bytes.
     if (again != loaded) {
-        const std::string text2 = ini::IniText(u"Favorites", favlist::Entries(again));
-        const std::vector<std::u16string> again2 =
-            favlist::FavoritesIn(ini::ReadSectionBytes(text2, u"Favorites", favlist::NumberedKey));
-        if (again2 != again || ini::IniText(u"Favorites", favlist::Entries(again2)) != text2)
-            broken("a second save of the list differs");
+        const std::optional<std::string> text2 = save(path, again);
+        if (load(path) != again || save(path, again) != text2) broken("a second save of the list differs");
     }
 
     // This copy's change, and the file as another copy left it meanwhile: that copy

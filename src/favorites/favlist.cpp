@@ -39,29 +39,6 @@ int KeyNumber(std::string_view folded) {
     return n <= kMaxFavorites ? static_cast<int>(n) : 0;
 }
 
-bool NumberedKey(std::string_view folded) { return KeyNumber(folded) != 0; }
-
-std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file) {
-    // The values by their keys' numbers, in one pass over the section (its keys are kept
-    // in lower case; a numbered key is "no." and a number without leading zeros), then
-    // "No.1", "No.2", ... up to the first missing or empty one.
-    std::vector<const std::u16string*> byNumber;
-    for (const auto& [key, value] : file.values) {
-        const auto n = static_cast<size_t>(KeyNumber(key));
-        if (n == 0) continue;
-        if (n >= byNumber.size()) byNumber.resize(n + 1, nullptr);
-        byNumber[n] = &value;
-    }
-    std::vector<std::u16string> out;
-    // Key numbers end with the 16-bit counter (KeyNumber takes none above it).
-    for (size_t n = 1; n < byNumber.size(); ++n) {
-        const std::u16string* v = byNumber[n];
-        if (!v || v->empty()) break;
-        if (LooksLikeRgb(*v)) out.push_back(*v);
-    }
-    return out;
-}
-
 void Gather::add(std::string_view foldedName, std::string_view value) {
     const auto n = static_cast<size_t>(KeyNumber(foldedName));
     if (n == 0) return;
@@ -75,8 +52,8 @@ void Gather::add(std::string_view foldedName, std::string_view value) {
     }
     if (seen_[n - 1]) return;  // of repeated keys the first counts
     seen_[n - 1] = 1;
-    std::u16string v = ini::FromFileBytes(value);
-    // The value ends at its first NUL, as ini::ValuesOf ends it.
+    std::u16string v = forms::profile::TextOfBytes(value);
+    // The value ends at its first NUL, as a NUL-terminated buffer would end it.
     if (const size_t nul = v.find(u'\0'); nul != std::u16string::npos) v.resize(nul);
     byNumber_[n - 1] = std::move(v);
 }

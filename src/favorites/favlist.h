@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "favorites/ini.h"
+#include "forms/profile.h"
 
 namespace favlist {
 
@@ -21,19 +21,16 @@ std::u16string KeyOf(int16_t n);
 // A favourite is a text whose first three characters read "RGB" in any letter case.
 bool LooksLikeRgb(std::u16string_view v);
 
-// The keys the load can ask for: "no." and a number 1 to 32767 without leading zeros,
-// as the keys No.1, No.2, ... fold. Only these are kept while the file is read.
-bool NumberedKey(std::string_view folded);
-// The number of such a key; 0 for any other key.
+// The number of a key the load can ask for: "no." and a number 1 to 32767 without
+// leading zeros, as the keys No.1, No.2, ... fold; 0 for any other key.
 int KeyNumber(std::string_view folded);
 
-// The favourites of a read section by the load's rule: the values of No.1, No.2, ... up
-// to the first empty one, those that look like the RGB form.
-std::vector<std::u16string> FavoritesIn(const ini::SectionValues& file);
-
-// The same gathered from a visiting section reader (the start-up's read of 32,767
-// favourites holds no other copy of them): each key handed to add, in file order, and
-// then the favourites taken as FavoritesIn gives them for that section.
+// The favourites of a section by the load's rule, gathered from a visiting section
+// reader (the start-up's read of 32,767 favourites holds no other copy of them): each key
+// handed to add, in file order (of repeated keys the first counts; a value ends at its
+// first NUL, as a NUL-terminated buffer would end it), and then taken: the values of
+// No.1, No.2, ... up to the first missing or empty one, those that look like the RGB
+// form.
 class Gather {
 public:
     void add(std::string_view foldedName, std::string_view value);

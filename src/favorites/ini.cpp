@@ -8,7 +8,6 @@
 #include "forms/failure.h"
 #include "forms/platform.h"
 #include "forms/profile.h"
-#include "forms/text.h"
 
 namespace ini {
 
@@ -22,118 +21,20 @@ constexpr char kSeparator = '/';
 constexpr const char* kNewline = "\n";
 #endif
 
-// The profile functions' buffer: 255 bytes, one of them for the closing NUL.
-constexpr size_t kBufferSize = 255;
-
-std::string dirBytes() {
-    std::string dir = forms::platform().settingsFolder();
-    if (dir.empty()) dir = ".";
-    if (dir.back() != kSeparator) dir += kSeparator;
-    return dir;
-}
-
-std::string pathBytes() { return dirBytes() + kFileName; }
-
 bool breaksLine(std::u16string_view s) {
     // (A plain scan: find_first_of would look each unit up in the set of two.)
     return std::any_of(s.begin(), s.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
 
-}  // namespace
+bool blank(std::u16string_view s) { return s.find_first_not_of(u" \t") == std::u16string_view::npos; }
 
-forms::location::Names LocationNames() { return {kFileName, kUserFolderName, kAppId}; }
-
-std::string IniPathBytes() { return pathBytes(); }
-
-std::u16string FromFileBytes(std::string_view bytes) { return forms::profile::TextOfBytes(bytes); }
-
-std::string ToFileBytes(std::u16string_view text) { return forms::profile::BytesOfText(text); }
-
-std::u16string SectionValues::value(std::u16string_view key) const {
-    std::string folded = ToFileBytes(key);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    const auto it = values.find(folded);
-    return it == values.end() ? std::u16string() : it->second;
-}
-
-SectionValues ValuesOf(forms::profile::FileState state,
-                       const std::vector<std::pair<std::string, std::string>>& keys) {
-    SectionValues out;
-    out.state = state;
-    out.values.reserve(keys.size());
-    for (const auto& [name, value] : keys) {
-        std::u16string text = FromFileBytes(value);
-        // The value ends at its first NUL, as a NUL-terminated buffer would end it.
-        if (const size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
-        out.values.emplace(name, std::move(text));
-    }
-    return out;
-}
-
-SectionValues ReadSection(const std::string& path, std::u16string_view section,
-                          forms::profile::SectionReader::Keep keep) {
-    const forms::profile::SectionFile file =
-        forms::profile::ReadSectionFile(path, ToFileBytes(section), std::move(keep), kBufferSize - 1);
-    return ValuesOf(file.state, file.keys);
-}
-
-forms::profile::FileState VisitSection(const std::string& path, std::u16string_view section,
-                                       forms::profile::SectionReader::Visit visit) {
-    return forms::profile::VisitSectionFile(path, ToFileBytes(section), std::move(visit), kBufferSize - 1);
-}
-
-SectionValues ReadSectionBytes(std::string_view bytes, std::u16string_view section,
-                               forms::profile::SectionReader::Keep keep, size_t piece) {
-    forms::profile::SectionReader reader(ToFileBytes(section), std::move(keep), kBufferSize - 1);
-    if (piece == 0) piece = 1;
-    for (size_t at = 0; at < bytes.size(); at += piece) reader.feed(bytes.substr(at, piece));
-    reader.finish();
-    return ValuesOf(forms::profile::FileState::Read, reader.keys());
-}
-
-std::u16string IniDir() { return forms::fromUtf8(dirBytes()); }
-
-std::u16string IniPath() { return forms::fromUtf8(pathBytes()); }
-
-std::u16string ReadIni(std::u16string_view section, std::u16string_view key) {
-    // One key through the section reader: the file's bytes kept as they are, on Windows
-    // too, where the single-key profile function would give them as UTF-8.
-    const std::string folded = ToFileBytes(key);
-    const auto same = [&](std::string_view name) {
-        if (name.size() != folded.size()) return false;
-        for (size_t i = 0; i < name.size(); ++i) {
-            char c = folded[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != name[i]) return false;
-        }
-        return true;
-    };
-    return ReadSection(pathBytes(), section, same).value(key);
-}
-
-void WriteIni(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
-    // The single-key write takes the file's bytes on Linux (so a value's odd bytes
-    // survive) and UTF-8 texts on Windows, which it turns into the ANSI code page.
-#ifdef _WIN32
-    const auto text = [](std::u16string_view t) { return forms::toUtf8(t); };
-#else
-    const auto text = [](std::u16string_view t) { return ToFileBytes(t); };
-#endif
-    forms::profile::WritePrivateProfileString(text(section), text(key), text(value), pathBytes());
-}
-
-void ReplaceIni(std::u16string_view section,
-                const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
-    ReplaceIni(pathBytes(), section, entries, CopyFolder());
-}
-
-std::string CopyFolder() { return forms::platform().rewriteCopyFolder(); }
-
-std::string IniText(std::u16string_view section,
+// The bytes of a settings file holding `section` with `entries` in order and nothing
+// else. Failure(InvalidCall) for a name or value that would break the file's lines or
+// read back as something else.
+std::string iniText(std::u16string_view section,
                     const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
-    // The checks of the single-key write: nothing may carry a line end into the file or
-    // read back as something else.
+    if (blank(section) || breaksLine(section) || section.find(u']') != std::u16string_view::npos)
+        forms::fail(forms::Failure::Kind::InvalidCall, "a section name that does not fit on one line");
     for (const auto& [key, value] : entries) {
         const std::u16string_view k = key;
         const size_t first = k.find_first_not_of(u" \t");
@@ -141,7 +42,7 @@ std::string IniText(std::u16string_view section,
             k.find(u'=') != std::u16string_view::npos || k[first] == u';' || k[first] == u'[')
             forms::fail(forms::Failure::Kind::InvalidCall, "a favourite that does not fit on one line");
     }
-    std::string contents = "[" + ToFileBytes(section) + "]" + kNewline;
+    std::string contents = "[" + forms::profile::BytesOfText(section) + "]" + kNewline;
     size_t size = contents.size();
     for (const auto& [key, value] : entries) size += key.size() + value.size() + 3;
     contents.reserve(size);
@@ -153,7 +54,7 @@ std::string IniText(std::u16string_view section,
             std::transform(t.begin(), t.end(), contents.begin() + static_cast<std::ptrdiff_t>(at),
                            [](char16_t c) { return static_cast<char>(c); });
         } else {
-            contents += ToFileBytes(t);
+            contents += forms::profile::BytesOfText(t);
         }
     };
     for (const auto& [key, value] : entries) {
@@ -165,10 +66,29 @@ std::string IniText(std::u16string_view section,
     return contents;
 }
 
+}  // namespace
+
+forms::location::Names LocationNames() { return {kFileName, kUserFolderName, kAppId}; }
+
+std::string IniPathBytes() {
+    std::string dir = forms::platform().settingsFolder();
+    if (dir.empty()) dir = ".";
+    if (dir.back() != kSeparator) dir += kSeparator;
+    return dir + kFileName;
+}
+
+forms::profile::FileState VisitSection(const std::string& path, std::u16string_view section,
+                                       forms::profile::SectionReader::Visit visit) {
+    return forms::profile::VisitSectionFile(path, forms::profile::BytesOfText(section), std::move(visit),
+                                            kValueBytes);
+}
+
+std::string CopyFolder() { return forms::platform().rewriteCopyFolder(); }
+
 void ReplaceIni(const std::string& path, std::u16string_view section,
                 const std::vector<std::pair<std::u16string, std::u16string>>& entries,
                 const std::string& copyFolder) {
-    const std::string contents = IniText(section, entries);
+    const std::string contents = iniText(section, entries);
     if (entries.empty()) {
         using forms::profile::Entry;
         const std::string target = forms::profile::ResolveLinks(path);

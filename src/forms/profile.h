@@ -1,16 +1,15 @@
-// Initialisation (INI) files, with the meaning of the classic profile functions: a
-// missing file, section or key reads as the default; a write creates the file and the
-// section when missing and keeps everything else in the file. Texts are bytes in the
-// system's code page (UTF-8 on Linux, the ANSI code page on Windows): the whole-file
-// write and the section reader take and give those bytes as they are; the single-key
-// functions take and give UTF-8 texts, which on Windows are turned into the code page
-// and back. Paths are UTF-8.
+// Initialisation (INI) files: a section read as it streams past, and the whole file
+// written in one step. Texts are bytes in the system's code page (UTF-8 on Linux, the
+// ANSI code page on Windows), which the whole-file write and the section reader take and
+// give as they are; TextOfBytes and BytesOfText turn them into the program's texts and
+// back. Paths are UTF-8.
 //
-// Reading rules: section and key names match without regard to ASCII letter case;
-// blanks around names and values are ignored; lines starting with ';' are comments; of
-// repeated sections or keys the first one counts; a UTF-8 byte order mark is skipped;
-// LF, CR LF and a lone CR end a line; a line's bytes beyond SectionReader::kMaxLineBytes
-// are passed over.
+// Reading rules: section names match without regard to ASCII letter case, and key
+// names are given folded to lower case; blanks around names and values are ignored;
+// lines starting with ';' are comments; of repeated sections the first one counts (of
+// repeated keys the reader hands on every one, in file order: the first counts); a
+// UTF-8 byte order mark is skipped; LF, CR LF and a lone CR end a line; a line's bytes
+// beyond SectionReader::kMaxLineBytes are passed over.
 //
 // Every write replaces the file in one step: the new contents go to a temporary file in
 // the same folder, which is then renamed over the old one, so a failed write (read-only
@@ -26,22 +25,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace forms::profile {
-
-// The value of `key` in `section`, cut to at most bufferSize - 1 bytes (never inside a
-// UTF-8 character), or `def`, cut the same way, when the file, the section or the key
-// is missing.
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& def, size_t bufferSize, const std::string& path);
-
-// Sets `key` in `section` to `value`; Failure(FileError) when the file cannot be written,
-// Failure(InvalidCall) for a name or value that would break the file's lines (a line end,
-// a ']' in the section, a '=' in the key, an empty name).
-void WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                               const std::string& path);
 
 // Removes the file; Failure(FileError) when it is missing or cannot be removed (also
 // when the file or its folder is read-only).
@@ -75,59 +60,35 @@ constexpr uint64_t kMaxFileBytes = 64u << 20;
 enum class FileState { Missing, Read, Unreadable };
 
 // Reads one section of an INI text as it streams past, in pieces of any size, with the
-// reading rules above: the first section of that name, the first of repeated keys, names
-// folded to lower case, values trimmed and cut to `valueMax` bytes (never inside a UTF-8
-// character). Line ends are LF, CR LF and a lone CR. Only keys whose folded name `keep`
-// accepts are held, so memory is bounded by what is kept; a line's bytes beyond
-// kMaxLineBytes are passed over.
+// reading rules above: the first section of that name; each key of it goes to `visit` as
+// it is read (its name folded to lower case, its value trimmed and cut to `valueMax`
+// bytes, never inside a character of the code page), repeated ones included, in file
+// order. Line ends are LF, CR LF and a lone CR; a line's bytes beyond kMaxLineBytes are
+// passed over, so memory is bounded by one line.
 class SectionReader {
 public:
     static constexpr size_t kMaxLineBytes = 4096;
-    using Keep = std::function<bool(std::string_view foldedName)>;
     using Visit = std::function<void(std::string_view foldedName, std::string_view value)>;
 
-    SectionReader(std::string_view section, Keep keep, size_t valueMax);
-    // A reader that holds nothing: each key of the section goes to `visit` as it is read
-    // (folded name, value trimmed and cut as above), repeated ones included, in file order.
     SectionReader(std::string_view section, Visit visit, size_t valueMax);
     void feed(std::string_view bytes);
     void finish();
-    // (folded name, value) in file order.
-    const std::vector<std::pair<std::string, std::string>>& keys() const { return keys_; }
-    // The same, handed over: the reader holds none afterwards.
-    std::vector<std::pair<std::string, std::string>> takeKeys();
 
 private:
     void endLine();
-    // Whether a key of this folded name is held already; if not, the next one held is it.
-    bool seen(std::string_view name);
 
     std::string section_;
-    Keep keep_;
     Visit visit_;
     std::string name_;  // the folded name of the line being handed to visit_
     size_t valueMax_;
     std::string line_;
     bool first_ = true, afterCr_ = false, inSection_ = false, sectionDone_ = false;
-    // The held keys by a hash of their names (open addressing; index + 1, 0 when free),
-    // so that a repeated key is found without a second copy of every name.
-    std::vector<uint32_t> slots_;
-    std::vector<std::pair<std::string, std::string>> keys_;
 };
 
-struct SectionFile {
-    FileState state = FileState::Missing;
-    std::vector<std::pair<std::string, std::string>> keys;
-};
-
-// Streams the file at `path` through a SectionReader. Opening never blocks (a FIFO
+// Streams the file at `path` through a SectionReader, each key of the section handed to
+// `visit`; what it gives is how reading the file went. Unless that is Read, what `visit`
+// was given must be dropped (a read can fail halfway). Opening never blocks (a FIFO
 // counts as unreadable, it is not waited on); a link to a regular file is read.
-SectionFile ReadSectionFile(const std::string& path, std::string_view section, SectionReader::Keep keep,
-                            size_t valueMax);
-
-// The same, each key of the section handed to `visit` as a visiting SectionReader hands
-// it; what it gives is how reading the file went. Unless that is Read, what `visit` was
-// given must be dropped (a read can fail halfway).
 FileState VisitSectionFile(const std::string& path, std::string_view section, SectionReader::Visit visit,
                            size_t valueMax);
 

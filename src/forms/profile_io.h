@@ -118,11 +118,4 @@ size_t characterAt(std::string_view bytes, size_t i);
 std::u16string decode(std::string_view bytes);
 std::string encode(std::u16string_view text);
 
-// A caller's UTF-8 text in the file's code page, and back (the same bytes on Linux).
-std::string toFile(const std::string& utf8);
-std::string fromFile(const std::string& bytes);
-
-// The line end of a new file: "\n" on Linux, "\r\n" on Windows.
-const char* newline();
-
 }  // namespace forms::profile::io

@@ -262,12 +262,6 @@ size_t fitBytes(std::string_view s, size_t max) {
     return n;
 }
 
-// Linux's code page is UTF-8: texts are the file's bytes as they are.
-std::string toFile(const std::string& utf8) { return utf8; }
-std::string fromFile(const std::string& bytes) { return bytes; }
-
-const char* newline() { return "\n"; }
-
 void removeFile(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) fileError("cannot find", path, errno);

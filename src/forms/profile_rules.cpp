@@ -1,11 +1,10 @@
 // The profile functions' rules over the file's bytes, the same on every platform: how a
-// line is read (names, values, comments, sections, line ends), the section reader, the
-// edit of one key, and the parse cache. The file system itself is reached only through
-// profile_io.h, which each platform implements.
+// line is read (names, values, comments, sections, line ends), the section reader, and
+// the copy that makes a rewrite in place safe. The file system itself is reached only
+// through profile_io.h.
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "forms/failure.h"
@@ -17,20 +16,7 @@ namespace forms::profile {
 
 namespace {
 
-using Keys = std::unordered_map<std::string, std::string>;
-// Folded section name -> folded key name -> value; the first of repeated names counts.
-using Parsed = std::unordered_map<std::string, Keys>;
-
-int cacheScopes = 0;
-std::unordered_map<std::string, Parsed> cache;
 std::optional<size_t> failAt;
-
-std::string fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool equalFold(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -49,8 +35,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
 }
-
-std::string cut(std::string_view s, size_t max) { return std::string(s.substr(0, io::fitBytes(s, max))); }
 
 struct Line {
     enum class Kind { Blank, Comment, Section, Key, Other };
@@ -75,54 +59,6 @@ Line classify(std::string_view text) {
         line.value = trim(t.substr(eq + 1));
     }
     return line;
-}
-
-// Calls visit(start, end, next) for each line: its text is [start, end) without the
-// line end (LF, CR LF or a lone CR), and the next line starts at `next`. Stops early
-// when visit returns false.
-template <class F>
-void forEachLine(std::string_view s, F&& visit) {
-    size_t pos = (s.substr(0, 3) == "\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < s.size()) {
-        const size_t end = std::min(s.find_first_of("\r\n", pos), s.size());
-        size_t next = end;
-        if (next < s.size()) next += (s[next] == '\r' && next + 1 < s.size() && s[next + 1] == '\n') ? 2 : 1;
-        if (!visit(pos, end, next)) return;
-        pos = next;
-    }
-}
-
-io::ReadResult readFile(const std::string& path, std::string& out, long& err) {
-    out.clear();
-    const io::ReadResult r = io::readStream(
-        path, [&](std::string_view piece) { out.append(piece); }, err);
-    if (r != io::ReadResult::Ok) out.clear();
-    return r;
-}
-
-Parsed parse(std::string_view s) {
-    Parsed parsed;
-    Keys* current = nullptr;
-    forEachLine(s, [&](size_t start, size_t end, size_t) {
-        // As the streaming reader does: a line's bytes beyond its limit are passed over.
-        const Line line = classify(s.substr(start, std::min(end - start, SectionReader::kMaxLineBytes)));
-        if (line.kind == Line::Kind::Section) {
-            auto [it, fresh] = parsed.try_emplace(fold(line.name));
-            // A repeated section adds nothing: its first occurrence is the one read.
-            current = fresh ? &it->second : nullptr;
-        } else if (line.kind == Line::Kind::Key && current) {
-            current->try_emplace(fold(line.name), std::string(line.value));
-        }
-        return true;
-    });
-    return parsed;
-}
-
-Parsed parseFile(const std::string& path) {
-    std::string bytes;
-    long err = 0;
-    if (readFile(path, bytes, err) != io::ReadResult::Ok) return {};
-    return parse(bytes);
 }
 
 }  // namespace
@@ -153,91 +89,7 @@ bool isTemporaryOf(std::string_view name, std::string_view base, bool foldCase) 
 
 }  // namespace io
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& def, size_t bufferSize, const std::string& path) {
-    if (bufferSize == 0) return {};
-    Parsed local;
-    const Parsed* parsed = &local;
-    if (cacheScopes > 0) {
-        auto it = cache.find(path);
-        if (it == cache.end()) it = cache.emplace(path, parseFile(path)).first;
-        parsed = &it->second;
-    } else {
-        local = parseFile(path);
-    }
-    const std::string defBytes = io::toFile(def);
-    std::string_view value = defBytes;
-    if (auto s = parsed->find(fold(io::toFile(section))); s != parsed->end())
-        if (auto k = s->second.find(fold(io::toFile(key))); k != s->second.end()) value = k->second;
-    return io::fromFile(cut(value, bufferSize - 1));
-}
-
-void WritePrivateProfileString(const std::string& sectionText, const std::string& keyText,
-                               const std::string& valueText, const std::string& path) {
-    const auto breaksLine = [](std::string_view s) {
-        return s.find_first_of("\r\n") != std::string_view::npos;
-    };
-    if (trim(sectionText).empty() || trim(keyText).empty() || breaksLine(sectionText) ||
-        breaksLine(keyText) || breaksLine(valueText) || sectionText.find(']') != std::string::npos ||
-        keyText.find('=') != std::string::npos || trim(keyText).front() == ';' ||
-        trim(keyText).front() == '[')
-        fail(Failure::Kind::InvalidCall, "a profile name or value that does not fit on one line");
-    const std::string section = io::toFile(sectionText), key = io::toFile(keyText),
-                      value = io::toFile(valueText);
-
-    std::string s;
-    long err = 0;
-    const io::ReadResult r = readFile(path, s, err);
-    // A file that exists but cannot be read must not be replaced by a file that lacks
-    // its contents.
-    if (r == io::ReadResult::Failed) io::fileError("cannot read", path, err);
-
-    const size_t crlf = s.find("\r\n");
-    const size_t lf = s.find('\n');
-    const std::string nl = lf == std::string::npos
-                               ? io::newline()
-                               : (crlf != std::string::npos && crlf + 1 == lf ? "\r\n" : "\n");
-    const std::string entry = key + "=" + value;
-
-    bool inSection = false, sectionSeen = false, replaced = false;
-    size_t insertAt = 0;
-    forEachLine(s, [&](size_t start, size_t end, size_t next) {
-        const Line line = classify(std::string_view(s).substr(start, end - start));
-        if (line.kind == Line::Kind::Section) {
-            if (inSection) return false;  // the first section of that name ends here
-            if (equalFold(line.name, section)) {
-                inSection = sectionSeen = true;
-                insertAt = next;
-            }
-            return true;
-        }
-        if (!inSection) return true;
-        if (line.kind == Line::Kind::Key && equalFold(line.name, key)) {
-            s.replace(start, end - start, entry);
-            replaced = true;
-            return false;
-        }
-        if (line.kind != Line::Kind::Blank) insertAt = next;
-        return true;
-    });
-
-    if (!replaced) {
-        const bool unterminated = !s.empty() && s.back() != '\n';
-        if (sectionSeen) {
-            std::string add = (insertAt == s.size() && unterminated ? nl : std::string()) + entry + nl;
-            s.insert(insertAt, add);
-        } else {
-            if (unterminated) s += nl;
-            s += "[" + section + "]" + nl + entry + nl;
-        }
-    }
-    WriteWholeFile(path, s);
-}
-
-void DeleteFile(const std::string& path) {
-    cache.erase(path);
-    io::removeFile(path);
-}
+void DeleteFile(const std::string& path) { io::removeFile(path); }
 
 namespace {
 
@@ -320,8 +172,6 @@ void rewriteWithCopy(const std::string& target, std::string_view contents, const
 }  // namespace
 
 void WriteWholeFile(const std::string& path, std::string_view contents, const std::string& copyFolder) {
-    cache.erase(path);
-    cache.erase(ResolveLinks(path));
     io::writeWhole(path, contents, [&](const std::string& target, std::string_view c) {
         rewriteWithCopy(target, c, copyFolder);
     });
@@ -334,16 +184,14 @@ bool FinishRewrite(const std::string& path, const std::string& copyFolder) {
     io::removeTemporaries(copy);
     std::string bytes;
     long err = 0;
-    const io::ReadResult r = readFile(copy, bytes, err);
+    const io::ReadResult r = io::readFile(copy, bytes, err);
     if (r == io::ReadResult::Missing) return true;
     if (r == io::ReadResult::Failed) return false;
     const std::optional<std::string_view> contents = contentsOfCopy(bytes, target);
     std::string now;
-    const io::ReadResult t = contents ? readFile(target, now, err) : io::ReadResult::Missing;
+    const io::ReadResult t = contents ? io::readFile(target, now, err) : io::ReadResult::Missing;
     // A copy that is not whole, or of a file that is gone, finishes nothing.
     if (t != io::ReadResult::Missing && !(t == io::ReadResult::Ok && now == *contents)) {
-        cache.erase(path);
-        cache.erase(target);
         try {
             bool restored = false;
             io::rewriteInPlace(target, *contents, restored);
@@ -354,9 +202,6 @@ bool FinishRewrite(const std::string& path, const std::string& copyFolder) {
     io::removeQuietly(copy);
     return true;
 }
-
-SectionReader::SectionReader(std::string_view section, Keep keep, size_t valueMax)
-    : section_(section), keep_(std::move(keep)), valueMax_(valueMax) {}
 
 SectionReader::SectionReader(std::string_view section, Visit visit, size_t valueMax)
     : section_(section), visit_(std::move(visit)), valueMax_(valueMax) {}
@@ -401,61 +246,14 @@ void SectionReader::endLine() {
             else
                 inSection_ = equalFold(line.name, section_);
             inSection_ = inSection_ && !sectionDone_;
-        } else if (inSection_ && line.kind == Line::Kind::Key && visit_) {
+        } else if (inSection_ && line.kind == Line::Kind::Key) {
             name_.assign(line.name);
             for (char& c : name_)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             visit_(name_, line.value.substr(0, io::fitBytes(line.value, valueMax_)));
-        } else if (inSection_ && line.kind == Line::Kind::Key) {
-            std::string name = fold(line.name);
-            if (keep_(name) && !seen(name)) keys_.emplace_back(std::move(name), cut(line.value, valueMax_));
         }
     }
     line_.clear();
-}
-
-bool SectionReader::seen(std::string_view name) {
-    // Kept at most half full, so that a search ends soon at a free slot.
-    if ((keys_.size() + 1) * 2 > slots_.size()) {
-        std::vector<uint32_t> grown(std::max<size_t>(64, slots_.size() * 2), 0);
-        const size_t mask = grown.size() - 1;
-        for (size_t k = 0; k < keys_.size(); ++k) {
-            size_t at = std::hash<std::string_view>{}(keys_[k].first) & mask;
-            while (grown[at] != 0) at = (at + 1) & mask;
-            grown[at] = static_cast<uint32_t>(k + 1);
-        }
-        slots_ = std::move(grown);
-    }
-    const size_t mask = slots_.size() - 1;
-    size_t at = std::hash<std::string_view>{}(name)&mask;
-    for (; slots_[at] != 0; at = (at + 1) & mask)
-        if (keys_[slots_[at] - 1].first == name) return true;
-    slots_[at] = static_cast<uint32_t>(keys_.size() + 1);  // the key about to be held
-    return false;
-}
-
-std::vector<std::pair<std::string, std::string>> SectionReader::takeKeys() {
-    std::vector<std::pair<std::string, std::string>> out = std::move(keys_);
-    keys_.clear();
-    slots_.clear();
-    return out;
-}
-
-SectionFile ReadSectionFile(const std::string& path, std::string_view section, SectionReader::Keep keep,
-                            size_t valueMax) {
-    SectionFile out;
-    SectionReader reader(section, std::move(keep), valueMax);
-    long err = 0;
-    const io::ReadResult r = io::readStream(
-        path, [&](std::string_view piece) { reader.feed(piece); }, err);
-    if (r != io::ReadResult::Ok) {
-        out.state = r == io::ReadResult::Missing ? FileState::Missing : FileState::Unreadable;
-        return out;
-    }
-    reader.finish();
-    out.state = FileState::Read;
-    out.keys = reader.takeKeys();
-    return out;
 }
 
 FileState VisitSectionFile(const std::string& path, std::string_view section, SectionReader::Visit visit,
@@ -468,12 +266,6 @@ FileState VisitSectionFile(const std::string& path, std::string_view section, Se
         return r == io::ReadResult::Missing ? FileState::Missing : FileState::Unreadable;
     reader.finish();
     return FileState::Read;
-}
-
-CachedReads::CachedReads() { ++cacheScopes; }
-
-CachedReads::~CachedReads() {
-    if (--cacheScopes == 0) cache.clear();
 }
 
 WriteFault::WriteFault(size_t failAtByte) { failAt = failAtByte; }

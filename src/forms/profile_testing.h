@@ -1,24 +1,10 @@
-// What tests and fuzz targets ask of the profile files and nothing in the program does:
-// a parse cache for a reference reader that asks for many keys in a row, and a full disk
-// on demand. The program's link drops them.
+// What tests ask of the profile files and nothing in the program does: a full disk and a
+// folder that refuses new files, on demand. The program's link drops them.
 #pragma once
 
 #include <cstddef>
 
 namespace forms::profile {
-
-// While a CachedReads object lives, GetPrivateProfileString reads and parses each file
-// once and answers later calls for the same path from that parse; any write or removal
-// through this layer drops it. For a reader that asks for many keys in a row (a check of
-// what the favourites load must find), which would otherwise parse the file once per key. Outside such a
-// scope every call reads the file as it is at that moment.
-class CachedReads {
-public:
-    CachedReads();
-    ~CachedReads();
-    CachedReads(const CachedReads&) = delete;
-    CachedReads& operator=(const CachedReads&) = delete;
-};
 
 // Test seam standing for a full disk: while a WriteFault object lives, every whole-file
 // write fails after `failAtByte` bytes of the new file have been written.

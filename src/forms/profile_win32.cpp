@@ -11,9 +11,7 @@
 // with the read-only attribute is read-only. Symbolic links (rare on Windows) are
 // followed to the file they name while it exists; a dangling one is replaced.
 #include <windows.h>
-// The platform's own profile functions are macros of these names; ours are meant here.
-#undef GetPrivateProfileString
-#undef WritePrivateProfileString
+// The platform's own DeleteFile is a macro of that name; ours is meant here.
 #undef DeleteFile
 
 #include <algorithm>
@@ -265,12 +263,6 @@ size_t fitBytes(std::string_view s, size_t max) {
     }
     return n;
 }
-
-std::string toFile(const std::string& utf8) { return narrow(wide(utf8, CP_UTF8), CP_ACP); }
-
-std::string fromFile(const std::string& bytes) { return narrow(wide(bytes, CP_ACP), CP_UTF8); }
-
-const char* newline() { return "\r\n"; }
 
 void removeFile(const std::string& path) {
     const std::wstring w = widePath(path);

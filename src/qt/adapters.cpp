@@ -564,9 +564,25 @@ private:
     FocusCatcher* catcher_;
 };
 
+// The label itself: text, not focused (its focus proxy is, which the toolkit would
+// report as the label's focus too, two objects focused at once).
+class PressedLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit PressedLabelAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.focused = false;
+        st.focusable = false;
+        return st;
+    }
+};
+
 QAccessibleInterface* pressAccessible(QWidget* w) {
-    auto* c = dynamic_cast<FocusCatcher*>(w);
-    return c ? new PressAccessible(c) : nullptr;
+    if (auto* c = dynamic_cast<FocusCatcher*>(w)) return new PressAccessible(c);
+    if (qobject_cast<QLabel*>(w))
+        for (QObject* child : w->children())
+            if (dynamic_cast<FocusCatcher*>(child)) return new PressedLabelAccessible(w);
+    return nullptr;
 }
 
 class LabelView final : public MouseTarget<QLabel> {

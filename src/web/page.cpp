@@ -91,6 +91,7 @@ EM_JS(void, vm_download, (const char* name, const uint8_t* bytes, int n), {
 });
 EM_JS(int, vm_eyedropper_available, (), { return VM.eyeDropperAvailable() ? 1 : 0; });
 EM_JS(void, vm_eyedropper_open, (), { VM.eyeDropperOpen(); });
+EM_JS(void, vm_eyedropper_end, (), { VM.eyeDropperEnd(); });
 EM_JS(void, vm_exit, (int status), { VM.exitProgram(status); });
 EM_JS(void, vm_ready, (), { VM.ready(); });
 // Sleeps (Asyncify) until the page has queued input.
@@ -187,6 +188,7 @@ void download(const std::string& name, const uint8_t* bytes, int length) {
 }
 bool eyeDropperAvailable() { return vm_eyedropper_available() != 0; }
 void eyeDropperOpen() { vm_eyedropper_open(); }
+void eyeDropperEnd() { vm_eyedropper_end(); }
 void exitProgram(int status) { vm_exit(status); }
 void ready() { vm_ready(); }
 

@@ -77,6 +77,7 @@ bool chooseFile(const std::u16string& extension, const std::string& folder, std:
 void download(const std::string& name, const uint8_t* bytes, int length);
 bool eyeDropperAvailable();
 void eyeDropperOpen();
+void eyeDropperEnd();
 void exitProgram(int status);
 void ready();
 

@@ -1278,18 +1278,84 @@ var VM = (function () {
     setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
   };
 
-  var ABORT = null;
   vm.eyeDropperAvailable = function () { return typeof window.EyeDropper === 'function'; };
+  // While the browser's picker is open it has the pointer and the keyboard. Where it
+  // takes none (a headless browser shows no picker, and its presses reach the page), the
+  // page plays its part for the page's own pixels: a left press takes the colour under
+  // the pointer, a right press or Esc cancels, and nothing else reaches the windows.
+  var pick = null;  // {abort, swallow}: a pick under way
+  function endPick() {
+    if (!pick) return;
+    var p = pick;
+    pick = null;
+    if (p.abort) p.abort.abort();
+  }
+  function picked(rgb) {
+    send({ type: E.Picked, a: rgb[0] | (rgb[1] << 8) | (rgb[2] << 16) });
+  }
+  // The colour the page shows at (x, y): a picture's pixel, else the first background
+  // colour that is not transparent (letters aside).
+  function pagePixel(x, y) {
+    for (var e of document.elementsFromPoint(x, y)) {
+      if (e.tagName === 'CANVAS' && e.width > 0) {
+        var r = e.getBoundingClientRect();
+        var px = Math.floor((x - r.left) * e.width / r.width), py = Math.floor((y - r.top) * e.height / r.height);
+        var d = e.getContext('2d').getImageData(Math.min(px, e.width - 1), Math.min(py, e.height - 1), 1, 1).data;
+        return [d[0], d[1], d[2]];
+      }
+      var m = /rgba?\((\d+),\s*(\d+),\s*(\d+)(?:,\s*([\d.]+))?/.exec(getComputedStyle(e).backgroundColor);
+      if (m && (m[4] === undefined || +m[4] > 0)) return [+m[1], +m[2], +m[3]];
+    }
+    return null;
+  }
+  document.addEventListener('pointerdown', function (ev) {
+    if (!pick) return;
+    ev.preventDefault();
+    ev.stopImmediatePropagation();
+    pick.swallow = true;
+    if (ev.button === 0) {
+      var rgb = pagePixel(ev.clientX, ev.clientY);
+      endPick();
+      if (rgb) picked(rgb);
+    } else if (ev.button === 2) {
+      endPick();
+    }
+    swallowing = true;
+  }, true);
+  // The rest of a press the pick took goes nowhere either.
+  var swallowing = false;
+  ['pointerup', 'mousedown', 'mouseup', 'click', 'auxclick', 'contextmenu'].forEach(function (t) {
+    document.addEventListener(t, function (ev) {
+      if (!swallowing && !pick) return;
+      ev.preventDefault();
+      ev.stopImmediatePropagation();
+      if (t === 'click' || t === 'contextmenu' || t === 'auxclick') swallowing = false;
+    }, true);
+  });
+  document.addEventListener('pointerup', function () { setTimeout(function () { swallowing = false; }, 0); });
+  document.addEventListener('keydown', function (ev) {
+    if (!pick) return;
+    ev.preventDefault();
+    ev.stopImmediatePropagation();
+    if (ev.keyCode === 27) endPick();
+  }, true);
+
+  vm.eyeDropperEnd = endPick;
   vm.eyeDropperOpen = function () {
     if (!vm.eyeDropperAvailable()) return;
-    ABORT = typeof AbortController === 'function' ? new AbortController() : null;
-    new EyeDropper().open(ABORT ? { signal: ABORT.signal } : {}).then(function (r) {
+    endPick();
+    var abort = typeof AbortController === 'function' ? new AbortController() : null;
+    var mine = { abort: abort };
+    pick = mine;
+    new EyeDropper().open(abort ? { signal: abort.signal } : {}).then(function (r) {
+      if (pick === mine) pick = null;
       var m = /^#([0-9a-f]{6})$/i.exec(r.sRGBHex || '');
       if (!m) return;
       var v = parseInt(m[1], 16);
-      send({ type: E.Picked, a: ((v >> 16) & 255) | (v & 0xff00) | ((v & 255) << 16) });
+      picked([(v >> 16) & 255, (v >> 8) & 255, v & 255]);
     }, function (e) {
-      // Cancelled (Esc, or the picker could not open here).
+      // Cancelled (Esc, a right press, or the picker could not open here).
+      if (pick === mine) pick = null;
       root.dataset.eyedropper = String(e && e.name || 'cancelled');
     });
   };

@@ -212,6 +212,7 @@ void WebPlatform::endScreenPick() {
     if (!pickUnder_) return;
     pickUnder_ = false;
     Views::get().picked = nullptr;
+    page::eyeDropperEnd();
 }
 
 }  // namespace web

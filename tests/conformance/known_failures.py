@@ -2,13 +2,6 @@
 kept visible. A listed scenario that passes fails the suite until its line is removed,
 so remove a line in the change that makes its scenario pass."""
 
-# What headless chromium cannot do: its EyeDropper.open() shows no picker (there is no
-# screen to pick from) and its promise stays pending, so the pointer's click goes to the
-# page, not to a picker, and the pick neither takes a pixel nor is cancelled by it. A
-# browser with a screen shows its own picker, which input from the DevTools protocol
-# does not reach either.
-_HEADLESS_EYEDROPPER = "headless chromium's EyeDropper shows no picker: the click reaches the page, not a picker"
-
 # A page saves a file as a download, named by the page, with no dialog of its own: there
 # is no save dialog in which to name the file or to press Esc (the browser's own "save
 # as", where it asks, is outside the page). Opening a file goes through the browser's
@@ -19,8 +12,6 @@ KNOWN = {
     "qt": {},
     "win32": {},
     "web": {
-        "eyedropper: View, eyedropper (Alt+V, E) takes the pixel clicked": _HEADLESS_EYEDROPPER,
-        "eyedropper: a right click cancels it": _HEADLESS_EYEDROPPER,
         "palette files: Alt+A, E writes every favourite in order to the file chosen in the save dialog": _SAVE_DIALOG,
         "palette files: Esc in the save dialog writes nothing": _SAVE_DIALOG,
     },

@@ -43,6 +43,12 @@ TEST_F(FavFixture, LoadTakesRgbTextsUpToTheFirstEmptyKey) {
          "[Favorites]\nNo.1=rGb\nNo.2=RGBX\nNo.3=RG\nNo.4=Rgb(9,9,9)\n",
          {u"rGb", u"RGBX", u"Rgb(9,9,9)"}},
         {"only its own section", "[Other]\nNo.1=RGB(1,2,3)\n", {}},
+        {"the first of repeated keys",
+         "[Favorites]\nNo.1=RGB(1,1,1)\nno.1=RGB(2,2,2)\nNo.2=RGB(3,3,3)\n",
+         {u"RGB(1,1,1)", u"RGB(3,3,3)"}},
+        {"the first of repeated sections",
+         "[Favorites]\nNo.1=RGB(1,1,1)\n[Other]\nNo.2=x\n[favorites]\nNo.2=RGB(2,2,2)\n",
+         {u"RGB(1,1,1)"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -1,10 +1,15 @@
-// The ini module: where the settings file lies, and one key read and written through it.
+// The ini module: where the settings file lies, and the favourites' section written and
+// read back through the program's own reader.
 #include "favorites/ini.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "favorites/favlist.h"
 #include "favorites/files.h"
 #include "forms/headless.h"
 #include "forms/text.h"
@@ -27,6 +32,29 @@ protected:
         fs::remove_all(folder, ec);
     }
     fs::path file() const { return folder / "velmora.ini"; }
+    std::string path() const { return file().string(); }
+    // Each key of the section as the program's read hands it on (folded name, value), and
+    // how the read went.
+    using Keys = std::vector<std::pair<std::string, std::u16string>>;
+    Keys read(forms::profile::FileState* state = nullptr) const {
+        Keys out;
+        const forms::profile::FileState s =
+            ini::VisitSection(path(), u"Favorites", [&](std::string_view name, std::string_view value) {
+                out.emplace_back(name, forms::profile::TextOfBytes(value));
+            });
+        if (state) *state = s;
+        return out;
+    }
+    // The favourites the program's start-up takes from the file.
+    std::vector<std::u16string> load() const {
+        favlist::Gather gather;
+        ini::VisitSection(path(), u"Favorites",
+                          [&](std::string_view name, std::string_view value) { gather.add(name, value); });
+        return gather.take();
+    }
+    void replace(const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
+        ini::ReplaceIni(path(), u"Favorites", entries, {});
+    }
     forms::HeadlessPlatform plat;
     fs::path folder;
 };
@@ -34,40 +62,40 @@ protected:
 // Compiled for Linux only: it checks the Linux form of the settings path ('/' separators);
 // the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
 #ifndef _WIN32
-TEST_F(IniTest, DirEndsInExactlyOneSeparator) {
+TEST_F(IniTest, PathHasExactlyOneSeparatorBeforeTheName) {
     struct Row {
-        const char* folder;
-        const char16_t *dir, *path;
+        const char *folder, *path;
     } rows[] = {
-        {"/opt/tools", u"/opt/tools/", u"/opt/tools/velmora.ini"},
-        {"/", u"/", u"/velmora.ini"},
-        {"/opt/tools/", u"/opt/tools/", u"/opt/tools/velmora.ini"},
-        {"/opt/カラー", u"/opt/カラー/", u"/opt/カラー/velmora.ini"},
+        {"/opt/tools", "/opt/tools/velmora.ini"},
+        {"/", "/velmora.ini"},
+        {"/opt/tools/", "/opt/tools/velmora.ini"},
+        {"/opt/カラー", "/opt/カラー/velmora.ini"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.folder);
         plat.folder = r.folder;
-        EXPECT_EQ(ini::IniDir(), r.dir);
-        EXPECT_EQ(ini::IniPath(), r.path);
+        EXPECT_EQ(ini::IniPathBytes(), r.path);
     }
 }
 #endif
 
-TEST_F(IniTest, ReadsEmptyForMissingFileSectionKeyAndEmptyValue) {
-    EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.1"), u"");
+TEST_F(IniTest, ReadsNothingForMissingFileSectionKeyAndEmptyValue) {
+    forms::profile::FileState state = forms::profile::FileState::Read;
+    EXPECT_EQ(read(&state), Keys{});
+    EXPECT_EQ(state, forms::profile::FileState::Missing);
     files::write(file(), "[Other]\nNo.1=x\n[Favorites]\nNo.2=\n");
-    for (const char16_t* key : {u"No.1", u"No.2", u"No.3"}) EXPECT_EQ(ini::ReadIni(u"Favorites", key), u"");
+    EXPECT_EQ(read(&state), (Keys{{"no.2", u""}}));
+    EXPECT_EQ(state, forms::profile::FileState::Read);
+    EXPECT_EQ(load(), std::vector<std::u16string>{});
 }
 
 // Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
 // the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
 #ifndef _WIN32
 TEST_F(IniTest, WritesCreateFileAndSectionAndReadBack) {
-    ini::WriteIni(u"Favorites", u"No.1", u"RGB(255,128,0)");
-    ini::WriteIni(u"Favorites", u"No.2", u"RGB(1,2,3)");
+    replace({{u"No.1", u"RGB(255,128,0)"}, {u"No.2", u"RGB(1,2,3)"}});
     EXPECT_EQ(files::read(file()), "[Favorites]\nNo.1=RGB(255,128,0)\nNo.2=RGB(1,2,3)\n");
-    EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.1"), u"RGB(255,128,0)");
-    EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.2"), u"RGB(1,2,3)");
+    EXPECT_EQ(read(), (Keys{{"no.1", u"RGB(255,128,0)"}, {"no.2", u"RGB(1,2,3)"}}));
 }
 #endif
 
@@ -84,12 +112,12 @@ TEST_F(IniTest, LongAndNonAsciiValues) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(forms::toUtf8(r.value));
-        ini::WriteIni(u"Favorites", u"No.1", r.value);
-        EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.1"), r.expected);
+        replace({{u"No.1", r.value}});
+        EXPECT_EQ(read(), (Keys{{"no.1", r.expected}}));
     }
     // A NUL inside a value ends it, as the terminated buffer does.
     files::write(file(), std::string("[Favorites]\nNo.1=RGB(1,\0,3)\n", 28));
-    EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.1"), u"RGB(1,");
+    EXPECT_EQ(load(), std::vector<std::u16string>{u"RGB(1,"});
 }
 #endif
 
@@ -98,11 +126,11 @@ TEST_F(IniTest, LongAndNonAsciiValues) {
 #ifndef _WIN32
 TEST_F(IniTest, ReplaceHoldsOnlyTheGivenKeysAndRemovesAnEmptyFile) {
     files::write(file(), "[Favorites]\nNo.1=a\nNo.2=b\nNo.3=c\n[Other]\nx=1\n");
-    ini::ReplaceIni(u"Favorites", {{u"No.1", u"RGB(1,2,3)"}, {u"No.2", u"rgb(4,5,6)"}});
+    replace({{u"No.1", u"RGB(1,2,3)"}, {u"No.2", u"rgb(4,5,6)"}});
     EXPECT_EQ(files::read(file()), "[Favorites]\nNo.1=RGB(1,2,3)\nNo.2=rgb(4,5,6)\n");
-    ini::ReplaceIni(u"Favorites", {});
+    replace({});
     EXPECT_FALSE(fs::exists(file()));
-    ini::ReplaceIni(u"Favorites", {});  // nothing to remove is no failure
+    replace({});  // nothing to remove is no failure
     EXPECT_EQ(files::names(folder), std::set<std::string>{});
 }
 #endif

@@ -1,15 +1,19 @@
-// The profile-file layer on real files: what a read finds, what a write keeps, and that
-// a write that cannot finish leaves the old file exactly as it was.
+// The profile-file layer on real files: what the section reader finds, what a write
+// keeps, and that a write that cannot finish leaves the old file exactly as it was.
 #include "forms/profile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "favorites/files.h"
+#include "favorites/ini.h"
 #include "forms/failure.h"
 #include "forms/profile_testing.h"
+#include "forms/text.h"
 #include "support/app_fixture.h"
 
 namespace fs = std::filesystem;
@@ -27,8 +31,15 @@ protected:
         fs::remove_all(folder, ec);
     }
     std::string path() const { return (folder / "a.ini").string(); }
-    std::string get(const std::string& section, const std::string& key, size_t size = 255) const {
-        return pf::GetPrivateProfileString(section, key, "<none>", size, path());
+    // Every key of `section` as the reader hands it on, in file order, and how the read went.
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    Keys keys(const std::string& section, size_t valueMax = 254, pf::FileState* state = nullptr) const {
+        Keys out;
+        const pf::FileState read = pf::VisitSectionFile(
+            path(), section,
+            [&](std::string_view name, std::string_view value) { out.emplace_back(name, value); }, valueMax);
+        if (state) *state = read;
+        return out;
     }
     fs::path folder;
 };
@@ -50,99 +61,73 @@ TEST_F(ProfileTest, ReadsWhatTheFileHolds) {
                  "[Last]\n"
                  "k=no line end");
     struct Row {
-        const char *section, *key, *expected;
+        const char* section;
+        Keys expected;
     } rows[] = {
-        {"Favorites", "No.1", "RGB(1,2,3)"},   // blanks around name and value dropped
-        {"FAVORITES", "NO.1", "RGB(1,2,3)"},   // names match in any letter case
-        {"Favorites", "No.2", "a=b"},          // the first '=' ends the name
-        {"Favorites", "No.3", ""},             // present but empty: empty, not the default
-        {"Favorites", "No.4", "<none>"},       // a repeated section adds nothing
-        {"Favorites", "just text", "<none>"},  // a line without '=' is no key
-        {"Other", "No.1", "other section"},
-        {"Last", "k", "no line end"},
-        {"Favorites", "stray", "<none>"},
-        {"; comment", "", "<none>"},
-        {"Missing", "No.1", "<none>"},
+        // blanks around name and value dropped, names folded, the first '=' ends the
+        // name, an empty value is a key; a line without '=' is no key; repeated keys are
+        // all handed on (the first counts); a repeated section adds nothing
+        {"Favorites",
+         {{"no.1", "RGB(1,2,3)"}, {"no.2", "a=b"}, {"no.3", ""}, {"no.1", "second of its name"}}},
+        {"FAVORITES",
+         {{"no.1", "RGB(1,2,3)"}, {"no.2", "a=b"}, {"no.3", ""}, {"no.1", "second of its name"}}},
+        {"Other", {{"no.1", "other section"}}},
+        {"Last", {{"k", "no line end"}}},
+        {"; comment", {}},
+        {"Missing", {}},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.section) + " / " + r.key);
-        EXPECT_EQ(get(r.section, r.key), r.expected);
+        SCOPED_TRACE(r.section);
+        pf::FileState state = pf::FileState::Missing;
+        EXPECT_EQ(keys(r.section, 254, &state), r.expected);
+        EXPECT_EQ(state, pf::FileState::Read);
     }
 }
 
-TEST_F(ProfileTest, MissingOrUnreadableFileGivesTheDefault) {
-    EXPECT_EQ(get("Favorites", "No.1"), "<none>");
+TEST_F(ProfileTest, MissingOrUnreadableFileGivesNoKeys) {
+    pf::FileState state = pf::FileState::Read;
+    EXPECT_EQ(keys("Favorites", 254, &state), Keys{});
+    EXPECT_EQ(state, pf::FileState::Missing);
     fs::create_directory(path());  // a folder where the file should be
-    EXPECT_EQ(get("Favorites", "No.1"), "<none>");
+    EXPECT_EQ(keys("Favorites", 254, &state), Keys{});
+    EXPECT_EQ(state, pf::FileState::Unreadable);
 }
 
 // Compiled for Linux only: it checks the Linux form of the file's bytes (UTF-8
 // characters); the Windows form of the file is checked by
 // tests/win32/settings_file_test.cpp.
 #ifndef _WIN32
-TEST_F(ProfileTest, ValueIsCutToTheBufferWithoutSplittingACharacter) {
+TEST_F(ProfileTest, ValueIsCutWithoutSplittingACharacter) {
     const std::string a = "\xE3\x81\x82";  // U+3042, three bytes
     std::string kana;
     for (int i = 0; i < 100; ++i) kana += a;
     struct Row {
         std::string value;
-        size_t size;
+        size_t max;
         std::string expected;
     } rows[] = {
-        {std::string(300, 'x'), 255, std::string(254, 'x')},
-        {std::string(254, 'x'), 255, std::string(254, 'x')},
-        {"RGB" + kana, 255, "RGB" + kana.substr(0, 83 * 3)},  // 254 bytes would cut the 84th
-        {"abc", 1, ""},
+        {std::string(300, 'x'), 254, std::string(254, 'x')},
+        {std::string(254, 'x'), 254, std::string(254, 'x')},
+        {"RGB" + kana, 254, "RGB" + kana.substr(0, 83 * 3)},  // 254 bytes would cut the 84th
         {"abc", 0, ""},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.size);
+        SCOPED_TRACE(r.max);
         files::write(path(), "[S]\nk=" + r.value + "\n");
-        EXPECT_EQ(get("S", "k", r.size), r.expected);
-    }
-}
-#endif
-
-// Compiled for Linux only: it checks the Linux form of the file's bytes (LF line ends);
-// the Windows form of the file is checked by tests/win32/settings_file_test.cpp.
-#ifndef _WIN32
-TEST_F(ProfileTest, WriteCreatesFileAndSectionAndKeepsEverythingElse) {
-    pf::WritePrivateProfileString("Favorites", "No.1", "RGB(1,2,3)", path());
-    pf::WritePrivateProfileString("Favorites", "No.2", "RGB(4,5,6)", path());
-    EXPECT_EQ(files::read(path()), "[Favorites]\nNo.1=RGB(1,2,3)\nNo.2=RGB(4,5,6)\n");
-    EXPECT_EQ(get("Favorites", "No.1"), "RGB(1,2,3)");
-    EXPECT_EQ(get("Favorites", "No.2"), "RGB(4,5,6)");
-
-    struct Row {
-        const char *before, *section, *key, *value, *after;
-    } rows[] = {
-        // replaced in place (in the spelling written), line end and neighbours kept
-        {"; c\r\n[A]\r\nk = old \r\nz=1\r\n", "a", "K", "new", "; c\r\n[A]\r\nK=new\r\nz=1\r\n"},
-        // a new key goes after the section's last line that is not blank
-        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k", "v", "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
-        // a new section at the end, the missing line end supplied
-        {"[A]\nx=1", "B", "k", "v", "[A]\nx=1\n[B]\nk=v\n"},
-        {"[A]\nx=1", "A", "k", "v", "[A]\nx=1\nk=v\n"},
-        {"", "A", "k", "", "[A]\nk=\n"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.before);
-        files::write(path(), r.before);
-        pf::WritePrivateProfileString(r.section, r.key, r.value, path());
-        EXPECT_EQ(files::read(path()), r.after);
-        EXPECT_EQ(get(r.section, r.key), r.value);
+        EXPECT_EQ(keys("S", r.max), (Keys{{"k", r.expected}}));
     }
 }
 #endif
 
 TEST_F(ProfileTest, WriteRefusesTextsThatWouldBreakTheLines) {
     files::write(path(), "[A]\nk=1\n");
-    const char* bad[][3] = {{"A", "k", "1\n[B]"}, {"A", "k\r", "1"}, {"A]", "k", "1"},
-                            {"A", "k=x", "1"},    {"", "k", "1"},    {"A", " ", "1"}};
+    const char16_t* bad[][3] = {{u"A", u"k", u"1\n[B]"}, {u"A", u"k\r", u"1"}, {u"A]", u"k", u"1"},
+                                {u"A", u"k=x", u"1"},    {u"", u"k", u"1"},    {u"A", u" ", u"1"},
+                                {u"A", u";k", u"1"},     {u"A", u"[k", u"1"},  {u"A\n", u"k", u"1"}};
     for (const auto& b : bad) {
-        SCOPED_TRACE(std::string(b[0]) + "|" + b[1] + "|" + b[2]);
+        SCOPED_TRACE(forms::toUtf8(std::u16string(b[0]) + u"|" + b[1] + u"|" + b[2]));
         try {
-            pf::WritePrivateProfileString(b[0], b[1], b[2], path());
+            ini::ReplaceIni(path(), b[0], {{b[1], b[2]}}, {});
             ADD_FAILURE() << "accepted";
         } catch (const forms::Failure& e) {
             EXPECT_EQ(e.kind(), forms::Failure::Kind::InvalidCall);
@@ -186,7 +171,7 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileAsItWas) {
             SCOPED_TRACE(call);
             try {
                 if (call == 0) pf::WriteWholeFile(path(), next);
-                if (call == 1) pf::WritePrivateProfileString("A", "k", "new", path());
+                if (call == 1) ini::ReplaceIni(path(), u"A", {{u"k", u"new"}}, {});
                 if (call == 2) pf::DeleteFile(path());
                 ADD_FAILURE() << "the write went through";
             } catch (const forms::Failure& e) {
@@ -219,27 +204,6 @@ TEST_F(ProfileTest, DeleteFileReportsAMissingFile) {
     pf::DeleteFile(path());
     EXPECT_FALSE(fs::exists(path()));
     EXPECT_THROW(pf::DeleteFile(path()), forms::Failure);
-}
-
-// Within a CachedReads scope the file is parsed once; writes through the layer are seen,
-// and outside the scope every read sees the file as it is.
-TEST_F(ProfileTest, CachedReadsParseOnceAndFollowOwnWrites) {
-    files::write(path(), "[A]\nk=1\n");
-    {
-        pf::CachedReads cached;
-        EXPECT_EQ(get("A", "k"), "1");
-        files::write(path(), "[A]\nk=2\n");  // behind the layer's back
-        EXPECT_EQ(get("A", "k"), "1");
-        pf::WritePrivateProfileString("A", "j", "3", path());
-        EXPECT_EQ(get("A", "k"), "2");
-        EXPECT_EQ(get("A", "j"), "3");
-        pf::DeleteFile(path());
-        EXPECT_EQ(get("A", "k"), "<none>");
-    }
-    files::write(path(), "[A]\nk=4\n");
-    EXPECT_EQ(get("A", "k"), "4");
-    files::write(path(), "[A]\nk=5\n");
-    EXPECT_EQ(get("A", "k"), "5");
 }
 
 }  // namespace

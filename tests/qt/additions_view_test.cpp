@@ -91,6 +91,12 @@ TEST_F(AdditionsView, AFocusedCopyLabelIsAButtonWithItsNameAndAPressAction) {
         const QString name = a->text(QAccessible::Name);
         EXPECT_TRUE(name.contains(view::qstr(f->CopyText[static_cast<size_t>(index)]))) << name.toStdString();
         EXPECT_EQ(name, label->accessibleName());
+        // Only the button is focused, not the label over it as well.
+        EXPECT_TRUE(a->state().focused);
+        QAccessibleInterface* l = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(l, nullptr);
+        EXPECT_FALSE(l->state().focused);
+        EXPECT_EQ(l->text(QAccessible::Name), label->accessibleName());
         ASSERT_NE(a->actionInterface(), nullptr);
         ASSERT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QGuiApplication::clipboard()->clear();

@@ -189,6 +189,10 @@ def check_copy_labels(events):
         check(re.fullmatch(pattern, got.get_name()) is not None, f"the focus of {label} is named as the label",
               f"name {got.get_name()!r}")
         named = got if got.get_name().startswith(label) else got.get_parent()
+        parent = got.get_parent()
+        check(role(parent) == "label" and not parent.get_state_set().contains(Atspi.StateType.FOCUSED),
+              f"the label {label} under its focus is text, not focused too",
+              f"role {role(parent)!r}, states {[s.value_nick for s in parent.get_state_set().get_states()]}")
         text = named.get_name().split(": ", 1)[-1]
         subprocess.run(["xclip", "-selection", "clipboard"], input=b"nothing yet", check=True)
         pump(0.3)

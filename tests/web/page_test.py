@@ -115,8 +115,8 @@ def _(v):
     node = v.tab.call("DOM.querySelector", {"nodeId": doc["root"]["nodeId"], "selector": "#vm-ini-file"})
     v.tab.call("DOM.setFileInputFiles", {"files": [path], "nodeId": node["nodeId"]})
     # The page starts again: the old program's list is not saved over the file.
-    assert poll(lambda: v.tab.eval("document.documentElement.dataset.ready === '1' && "
-                                   "performance.getEntriesByType('navigation')[0].type === 'reload'"), 15), \
+    assert v.tab.wait("document.documentElement.dataset.ready === '1' && "
+                      "performance.getEntriesByType('navigation')[0].type === 'reload'", 15), \
         "the page did not start again"
     stored = base64.b64decode(v.tab.eval("localStorage.getItem('velmora.ini')"))
     assert stored == loaded, f"the storage holds {stored!r}, the file {loaded!r}"
@@ -131,8 +131,8 @@ def _(v):
     v.launch()
     v.tab.call("Page.addScriptToEvaluateOnNewDocument", {"source": "delete window.EyeDropper;"})
     v.tab.call("Page.reload")
-    assert poll(lambda: v.tab.eval("typeof window.EyeDropper === 'undefined' && "
-                                   "document.documentElement.dataset.ready === '1'"), 15), "no reload without it"
+    assert v.tab.wait("typeof window.EyeDropper === 'undefined' && "
+                      "document.documentElement.dataset.ready === '1'", 15), "no reload without it"
     v.key("alt+v")
     row = v.tab.eval("(() => { const r = [...[...document.querySelectorAll('.vm-popup')].pop()"
                      ".querySelectorAll('.vm-row')].find(r => r.textContent.includes('スポイト'));"

@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "favorites/files.h"
 #include "favorites/ini.h"
@@ -14,12 +16,11 @@
 #include "forms/headless.h"
 #include "forms/profile.h"
 #include "forms/profile_testing.h"
+#include "forms/text.h"
 #include "support/headless_program.h"
 // After the forms layer, whose names windows.h would otherwise turn into its macros.
 #include <windows.h>
 #undef DeleteFile
-#undef GetPrivateProfileString
-#undef WritePrivateProfileString
 
 namespace fs = std::filesystem;
 namespace pf = forms::profile;
@@ -50,20 +51,33 @@ protected:
         testing_support::removeFolder(folder);
     }
     std::string path() const { return (folder / "a.ini").string(); }
+    // The value bytes of `key` in `section` as the program's reader hands them on, each
+    // cut to `max` bytes.
+    std::vector<std::string> values(const char* section, const char* key, size_t max = 254) const {
+        std::vector<std::string> out;
+        pf::VisitSectionFile(
+            path(), section,
+            [&](std::string_view name, std::string_view value) {
+                if (name == key) out.emplace_back(value);
+            },
+            max);
+        return out;
+    }
     fs::path folder;
     forms::HeadlessPlatform plat;
 };
 
 TEST_F(SettingsFileTest, TextsAreKeptInTheAnsiCodePageWithCrLfLines) {
     const std::string kana = "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A";  // お気に入り
-    pf::WritePrivateProfileString("Favorites", "No.1", kana, path());
-    pf::WritePrivateProfileString("Favorites", "No.2", "RGB(1,2,3)", path());
+    ini::ReplaceIni(path(), u"Favorites", {{u"No.1", forms::fromUtf8(kana)}, {u"No.2", u"RGB(1,2,3)"}}, {});
     EXPECT_EQ(files::read(path()), "[Favorites]\r\nNo.1=" + ansi(kana) + "\r\nNo.2=RGB(1,2,3)\r\n");
     // A Japanese system's code page holds the text, two bytes a character, and gives
     // it back; others write what they can, as the platform's own profile functions do.
     if (GetACP() == 932) {
         EXPECT_EQ(ansi(kana).size(), 10u);
-        EXPECT_EQ(pf::GetPrivateProfileString("Favorites", "No.1", "", 255, path()), kana);
+        const std::vector<std::string> read = values("Favorites", "no.1");
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(forms::toUtf8(pf::TextOfBytes(read[0])), kana);
     }
 }
 
@@ -72,17 +86,17 @@ TEST_F(SettingsFileTest, AValueIsCutWithoutSplittingADoubleByteCharacter) {
     // Three kana: six bytes in code page 932.
     files::write(path(), "[S]\r\nk=\x82\xA0\x82\xA2\x82\xA4\r\n");
     struct Row {
-        size_t buffer;
+        size_t max;
         const char* expected;
     } rows[] = {
-        {7, "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"},
-        {6, "\xE3\x81\x82\xE3\x81\x84"},  // five bytes fit: two characters, not two and a half
-        {4, "\xE3\x81\x82"},
-        {2, ""},
+        {6, "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"},
+        {5, "\xE3\x81\x82\xE3\x81\x84"},  // five bytes fit: two characters, not two and a half
+        {3, "\xE3\x81\x82"},
+        {1, ""},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.buffer);
-        EXPECT_EQ(pf::GetPrivateProfileString("S", "k", "", r.buffer, path()), r.expected);
+        SCOPED_TRACE(r.max);
+        EXPECT_EQ(values("S", "k", r.max), std::vector<std::string>{ansi(r.expected)});
     }
 }
 
@@ -99,7 +113,8 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
             std::optional<pf::WriteFault> full;
             if (fault == Fault::FullDisk) full.emplace(8);
             try {
-                pf::WritePrivateProfileString("Favorites", "No.2", "RGB(4,5,6)", path());
+                ini::ReplaceIni(path(), u"Favorites", {{u"No.1", u"RGB(1,2,3)"}, {u"No.2", u"RGB(4,5,6)"}},
+                                {});
                 ADD_FAILURE() << "the write did not fail";
             } catch (const forms::Failure& e) {
                 EXPECT_EQ(e.kind(), forms::Failure::Kind::FileError);
@@ -124,13 +139,18 @@ TEST_F(SettingsFileTest, AWriteReplacesTheFileInOneStep) {
 }
 
 TEST_F(SettingsFileTest, TheFileLiesInTheProgramFolderWithOneBackslash) {
-    const std::u16string dir = ini::IniDir();
-    ASSERT_FALSE(dir.empty());
-    EXPECT_EQ(dir.back(), u'\\');
-    EXPECT_NE(dir[dir.size() - 2], u'\\');
-    ini::WriteIni(u"Favorites", u"No.1", u"RGB(9,8,7)");
+    const std::string file = ini::IniPathBytes();
+    const std::string name = "\\velmora.ini";
+    ASSERT_GT(file.size(), name.size() + 1);
+    EXPECT_EQ(file.substr(file.size() - name.size()), name);
+    EXPECT_NE(file[file.size() - name.size() - 1], '\\');
+    ini::ReplaceIni(file, u"Favorites", {{u"No.1", u"RGB(9,8,7)"}}, {});
     EXPECT_EQ(files::read(folder / "velmora.ini"), "[Favorites]\r\nNo.1=RGB(9,8,7)\r\n");
-    EXPECT_EQ(ini::ReadIni(u"Favorites", u"No.1"), u"RGB(9,8,7)");
+    std::vector<std::string> read;
+    ini::VisitSection(file, u"Favorites", [&](std::string_view key, std::string_view value) {
+        if (key == "no.1") read.emplace_back(value);
+    });
+    EXPECT_EQ(read, std::vector<std::string>{"RGB(9,8,7)"});
 }
 
 }  // namespace

@@ -23,8 +23,6 @@
 // After the forms layer, whose names windows.h would otherwise turn into its macros.
 #include <windows.h>
 #undef DeleteFile
-#undef GetPrivateProfileString
-#undef WritePrivateProfileString
 
 namespace fs = std::filesystem;
 namespace pf = forms::profile;
