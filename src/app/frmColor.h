@@ -23,6 +23,7 @@
 class frmPal;
 class frmDel;
 class frmHsl;
+class frmAbout;
 
 class frmColor : public forms::Form {
 public:
@@ -62,6 +63,8 @@ public:
     forms::MenuArray mnuFavSelList, mnuFavDelList;
     // Additions: the favourites written to and read from a palette file.
     forms::MenuItem mnuFavBar2, mnuFavExport, mnuFavImport;
+    // Addition: the help menu, with the window "バージョン情報".
+    forms::MenuItem mnuHelp, mnuHelpAbout;
 
     // ---- the other two windows, loaded hidden at start-up ----
     frmPal* const Pal;
@@ -69,6 +72,8 @@ public:
     frmHsl* const Hsl;  // loaded when first opened
     frmPal& pal() { return *Pal; }
     frmDel& del() { return *Del; }
+    // The window "バージョン情報", handed over by the program (none: the command is off).
+    frmAbout* About = nullptr;
 
     // ---- state ----
     std::array<int16_t, 3> Col{};
@@ -138,6 +143,11 @@ public:
     // (what was written before the refusal stays). The command line's conversions call
     // it directly; the button adds the message.
     bool PasteText(std::u16string_view text);
+    // Drag and drop (input/drag_drop.cpp): what a drag out of a copy label or the swatch
+    // carries, and a drop onto the window, which pastes what it carries.
+    forms::DragData lblCopy_DragStart(int16_t index);
+    forms::DragData picLook_DragStart();
+    void Form_DragDrop(const forms::DragData& data);
     // The further notations of the current channel values (input/other_forms.cpp):
     // OtherForm(i) is item i's text; opening the sub-menu brings the captions up to date.
     std::u16string OtherForm(int index) const;
@@ -207,6 +217,9 @@ public:
     // The menu items: the desktop's file dialog, then the above, its message shown.
     void mnuFavExport_Click();
     void mnuFavImport_Click();
+    // ---- the window "バージョン情報" (about/frmAbout.cpp) ----
+    void mnuHelpAbout_Click();
+    void UnloadAbout();  // shut-down
 
 private:
     void createControls();    // app/layout.cpp

@@ -212,7 +212,10 @@ void frmColor::createControls() {
     mnuFavDel.add(mnuFavDelList);
     for (forms::MenuItem* m : {&mnuFavAdd, &mnuFavSel, &mnuFavBar, &mnuFavDel}) mnuFav.add(*m);
     for (forms::MenuItem* m : {&mnuFavBar2, &mnuFavExport, &mnuFavImport}) mnuFav.add(*m);
-    menuBar = {&mnuedit, &mnuVis, &mnuFav};
+    item(mnuHelp, "mnuHelp", u"ヘルプ(&H)");
+    item(mnuHelpAbout, "mnuHelpAbout", u"バージョン情報(&A)");
+    mnuHelp.add(mnuHelpAbout);
+    menuBar = {&mnuedit, &mnuVis, &mnuFav, &mnuHelp};
 }
 
 void frmColor::wireEvents() {
@@ -246,12 +249,15 @@ void frmColor::wireEvents() {
         copy.onMouseUp = [this, i](int16_t b, int16_t s, float x, float y) {
             lblCopy_MouseUp(i, b, s, x, y);
         };
+        copy.onDragStart = [this, i] { return lblCopy_DragStart(i); };
         box.onKeyDown = [this, k](int16_t& code, int16_t s) { txtCol_KeyDown(k, code, s); };
     }
     for (int16_t i = 0; i < 2; ++i) optSel[static_cast<size_t>(i)].onClick = [this, i] { optSel_Click(i); };
 
     cmbSys.onClick = [this] { cmbSys_Click(); };
     picLook.onClick = [this] { picLook_Click(); };
+    picLook.onDragStart = [this] { return picLook_DragStart(); };
+    onDragDrop = [this](const forms::DragData& d) { Form_DragDrop(d); };
     cmdPaste.onClick = [this] { cmdPaste_Click(); };
     cmdEnd.onClick = [this] { cmdEnd_Click(); };
 
@@ -273,4 +279,5 @@ void frmColor::wireEvents() {
     mnuFavDelList.onClick = [this](int16_t i) { mnuFavDelList_Click(i); };
     mnuFavExport.onClick = [this] { mnuFavExport_Click(); };
     mnuFavImport.onClick = [this] { mnuFavImport_Click(); };
+    mnuHelpAbout.onClick = [this] { mnuHelpAbout_Click(); };
 }

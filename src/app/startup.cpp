@@ -44,6 +44,7 @@ void frmColor::Form_QueryUnload(int16_t& /*cancel*/, int16_t reason) {
     attempt([&] { UnloadPalette(); });
     attempt([&] { UnloadDialog(); });
     attempt([&] { UnloadHsl(); });
+    attempt([&] { UnloadAbout(); });
 }
 
 bool frmColor::EndSession() {

@@ -109,6 +109,16 @@ void Control::userPointer(MouseAct what, int16_t buttons, int16_t shift, double 
     }
 }
 
+std::optional<DragData> Control::userDragStart() {
+    if (!takesInput(form_) || !enabled_ || !onDragStart) return std::nullopt;
+    std::optional<DragData> data;
+    deliver([&] { data = onDragStart(); });
+    if (data && !data->text && !data->colour) data.reset();
+    return data;
+}
+
+void Control::userDragEnd(int16_t button, int16_t shift) { userMouseUp(button, shift, 0, 0); }
+
 bool Control::userKeyDown(int16_t keyCode, int16_t shift) {
     if (!takesInput(form_) || !enabled_ || !onKeyDown) return false;
     int16_t code = keyCode;

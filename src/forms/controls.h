@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "forms/dnd.h"
 #include "forms/failure.h"
 #include "forms/gdi.h"
 #include "forms/platform.h"
@@ -215,6 +217,16 @@ public:
     // The key's KeyDown: true when the handler used it. The control need not have the
     // focus (Form::userKeyDown sends it there when it has).
     bool userKeyDown(int16_t keyCode, int16_t shift);
+
+    // What a drag out of the control carries; unset: no drag starts on it.
+    std::function<DragData()> onDragStart;
+    // The pointer, pressed on the control, has moved farther than the system's drag
+    // distance with the button held: what the view's drag is to carry. Nothing when the
+    // control starts no drag (or takes no input now); the press then goes on as a press.
+    std::optional<DragData> userDragStart();
+    // The drag that userDragStart began is over, dropped or cancelled, and the button
+    // that held it is up: MouseUp runs as for its release, but a drag is never a Click.
+    void userDragEnd(int16_t button, int16_t shift);
 
 protected:
     friend class Form;
@@ -672,6 +684,14 @@ public:
     bool keyboardInUse = false;
     // A key let go; true when the layer used it (a label's press ends).
     bool userKeyUp(int16_t keyCode, int16_t shift);
+
+    // A drop onto the window, anywhere on it; unset: the window takes none.
+    std::function<void(const DragData& data)> onDragDrop;
+    // Whether the window would take a drop of `data` now (the view's drag feedback): it
+    // has a drop handler, takes input, and the data carries a text or a colour.
+    bool takesDrop(const DragData& data) const;
+    // The user dropped `data` onto the window; true when it was taken.
+    bool userDrop(const DragData& data);
 
 private:
     friend class Control;

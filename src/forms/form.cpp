@@ -8,6 +8,16 @@ Form* Form::modal_form_ = nullptr;
 
 bool Form::takesInput() const { return loaded_ && enabled_ && (!modal_form_ || modal_form_ == this); }
 
+bool Form::takesDrop(const DragData& data) const {
+    return onDragDrop && takesInput() && (data.text || data.colour);
+}
+
+bool Form::userDrop(const DragData& data) {
+    if (!takesDrop(data)) return false;
+    deliver([&] { onDragDrop(data); });
+    return true;
+}
+
 void Form::setCaption(std::u16string c) { assignProp(caption_, std::move(c), Prop::Caption); }
 
 void Form::setLeft(int twips) { assignProp(outer_.left, twips, Prop::Geometry); }

@@ -72,6 +72,14 @@ public:
     int pickEnds = 0;  // endScreenPick calls
     void endScreenPick() override { ++pickEnds; }
 
+    // The folders openFolder was asked to show, and its answer.
+    std::vector<std::string> openedFolders;
+    bool opensFolders = true;
+    bool openFolder(const std::string& folder) override {
+        openedFolders.push_back(folder);
+        return opensFolders;
+    }
+
     // The file dialogs: each one asked is recorded (save: true for the save dialog), and
     // onFileDialog plays the user; unset, the user cancels.
     struct AskedFile {

@@ -121,6 +121,14 @@ public:
     // keyboard it holds (the program is ending).
     virtual void endScreenPick() {}
 
+    // Shows the folder `folder` (UTF-8 path) in the desktop's file manager, handed over as
+    // one argument, never through a shell. Returns at once; false when no file manager
+    // could be asked (the folder is missing, or nothing opens folders here).
+    virtual bool openFolder(const std::string& folder) {
+        (void)folder;
+        return false;
+    }
+
 protected:
     // Where reportQuietly writes: standard error, one line after the program's title; a
     // platform with a system log writes there too.

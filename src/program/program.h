@@ -3,6 +3,7 @@
 // the main window. Loading `Color` is the program's start-up; its close is the end.
 #pragma once
 
+#include "about/frmAbout.h"
 #include "app/frmColor.h"
 #include "favorites/frmDel.h"
 #include "hsl/frmHsl.h"
@@ -18,4 +19,5 @@ struct Program {
     frmPal Pal;
     frmDel Del;
     frmHsl Hsl;
+    frmAbout About;
 };

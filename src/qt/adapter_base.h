@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include "qt/adapters.h"
+#include "qt/dragdrop.h"
 
 namespace view {
 
@@ -34,7 +35,8 @@ protected:
 
 // A control whose mouse events belong to the program alone (a label, a picture box):
 // every press, move and release goes to the model; Qt's implicit grab keeps moves
-// coming while a button is held, also outside the control.
+// coming while a button is held, also outside the control. A control the program drags
+// from turns a press that moves beyond the drag distance into a drag.
 template <class W>
 class MouseTarget : public Adapter<W> {
 public:
@@ -48,8 +50,10 @@ protected:
 private:
     void take(QMouseEvent* e) {
         e->accept();
+        if (drag_.take(*this, *this, e)) return;
         this->forwardMouse(e);
     }
+    DragStarter drag_;
 };
 
 }  // namespace view

@@ -1,6 +1,7 @@
 #include "qt/formwindow.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 
 #include "qt/adapters.h"
 #include "qt/convert.h"
+#include "qt/dragdrop.h"
 #include "qt/firstframe.h"
 #include "qt/menus.h"
 #include "qt/qtplatform.h"
@@ -81,6 +83,12 @@ FormWindow::FormWindow(forms::Form& form, QWidget* parent, QtPlatform& platform)
     }
     reapplyColours();
     applyTabOrder();
+    // A form that takes drops takes them on the whole window: the text boxes' own drops
+    // of text are off, so a drop over one reaches the form too.
+    if (form.onDragDrop) {
+        for (QWidget* w : findChildren<QWidget*>()) w->setAcceptDrops(false);
+        setAcceptDrops(true);
+    }
     // Keys reach the forms layer before the widget that has the focus: it decides what
     // Tab, Enter, Esc, the arrows and the step keys do.
     qApp->installEventFilter(this);
@@ -298,6 +306,37 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
                                             : form_->userKeyUp(code, shift);
     if (used) e->accept();
     return used;
+}
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (form_ && e->mimeData() && form_->takesDrop(dragDataOf(*e->mimeData()))) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void FormWindow::dragMoveEvent(QDragMoveEvent* e) {
+    // The form may have stopped taking input meanwhile (a modal window came up).
+    if (form_ && e->mimeData() && form_->takesDrop(dragDataOf(*e->mimeData()))) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void FormWindow::dropEvent(QDropEvent* e) {
+    if (!form_ || !e->mimeData()) return e->ignore();
+    const forms::DragData data = dragDataOf(*e->mimeData());
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    // The paste may show its message: the source learns first that the drop was taken.
+    QPointer<FormWindow> self(this);
+    QTimer::singleShot(0, this, [self, data] {
+        if (self && self->form_) self->form_->userDrop(data);
+    });
 }
 
 }  // namespace view

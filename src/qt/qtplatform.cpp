@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QMimeData>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include "favorites/ini.h"
 #include "forms/location.h"
@@ -264,6 +267,17 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* e) {
     if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange)
         windows_.forEach([](FormWindow& w) { w.reapplyColours(); });
     return QObject::eventFilter(watched, e);
+}
+
+bool QtPlatform::openFolder(const std::string& folder) {
+    const QString path = QString::fromStdString(folder);
+    if (!QDir(path).exists()) return false;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The freedesktop opener, started on its own with the path as its one argument.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+#else
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
 }
 
 }  // namespace view

@@ -64,6 +64,9 @@ public:
     // desktop portal's picker on Wayland.
     std::u16string screenPickUnavailable() override;
     void endScreenPick() override;
+    // The desktop's file manager: xdg-open with the folder as its one argument (elsewhere
+    // QDesktopServices).
+    bool openFolder(const std::string& folder) override;
 
 protected:
     void writeReport(const std::u16string& text) override;

@@ -3,7 +3,11 @@
 
 #include <windowsx.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "win32/accessible.h"
+#include "win32/dragdrop.h"
 
 namespace win32 {
 
@@ -249,6 +253,25 @@ void ControlWin::mouse(UINT m, WPARAM w, LPARAM l, bool capture) {
     const double unit = 96.0 / win_.dpi();
     const double x = GET_X_LPARAM(l) * unit, y = GET_Y_LPARAM(l) * unit;
     int16_t buttons = static_cast<int16_t>(mm.button);
+    if (control_->onDragStart) {
+        if (mm.act == forms::MouseAct::Press) {
+            armed_ = mm.button == forms::Button::Left;
+            pressAt_ = {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        } else if (mm.act == forms::MouseAct::Release) {
+            armed_ = false;
+        } else if (armed_ && (w & MK_LBUTTON) &&
+                   (std::abs(GET_X_LPARAM(l) - pressAt_.x) > GetSystemMetrics(SM_CXDRAG) / 2 ||
+                    std::abs(GET_Y_LPARAM(l) - pressAt_.y) > GetSystemMetrics(SM_CYDRAG) / 2)) {
+            armed_ = false;
+            if (const std::optional<forms::DragData> data = control_->userDragStart()) {
+                // OLE's loop takes the button's release: the drag's end reports it.
+                if (GetCapture() == hwnd_) ReleaseCapture();
+                runDrag(*data);
+                if (control_) control_->userDragEnd(static_cast<int16_t>(forms::Button::Left), shiftOf(w));
+                return;
+            }
+        }
+    }
     if (mm.act == forms::MouseAct::Press && capture) SetCapture(hwnd_);
     if (mm.act == forms::MouseAct::Move) buttons = buttonsOf(w);
     if (mm.act == forms::MouseAct::Release && capture && !(w & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))

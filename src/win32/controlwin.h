@@ -109,6 +109,10 @@ protected:
     // A mouse message of a label or picture box, in the control's scale; the press takes
     // the mouse, so moves keep coming while a button is held, also outside the control.
     void mouse(UINT m, WPARAM w, LPARAM l, bool capture = true);
+    // A left press on a control the program drags from, until a move beyond the system's
+    // drag rectangle makes it a drag.
+    POINT pressAt_{};
+    bool armed_ = false;
 
     forms::Control* control_;
     FormWin& win_;

@@ -8,6 +8,7 @@
 
 #include "win32/accessible.h"
 #include "win32/controlwin.h"
+#include "win32/dragdrop.h"
 #include "win32/menus.h"
 #include "win32/win32platform.h"
 
@@ -128,6 +129,7 @@ FormWin::FormWin(forms::Form& form, HWND owner, Win32Platform& platform) : form_
     if (bar_) form.menuHeight = twips(GetSystemMetrics(SM_CYMENU));
     form.attachView(this);
     applyPosition();
+    if (form.onDragDrop) registerDropTarget(hwnd_, form);
 }
 
 FormWin::~FormWin() {
@@ -143,6 +145,7 @@ void FormWin::detach() {
     if (hwnd_) {
         HWND h = hwnd_;
         hwnd_ = nullptr;
+        revokeDropTarget(h);
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         DestroyWindow(h);
     }
@@ -313,6 +316,7 @@ LRESULT CALLBACK FormWin::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
     if (LRESULT r = 0; menuMessage(m, w, l, r)) return r;
+    if (dropMessage(hwnd_, m)) return 0;
     switch (m) {
         case WM_GETOBJECT:
             if (LRESULT r = 0; formAccessibleObject(hwnd_, w, l, r)) return r;

@@ -1,6 +1,7 @@
 #include "win32/formwin.h"
 //
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstring>
 
@@ -310,6 +311,16 @@ int Win32Platform::run() {
     }
     graveyard_.clear();
     return status;
+}
+
+bool Win32Platform::openFolder(const std::string& folder) {
+    const std::u16string path = forms::fromUtf8(folder);
+    const auto* w = reinterpret_cast<const wchar_t*>(path.c_str());
+    const DWORD attributes = GetFileAttributesW(w);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    const auto done =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(mainWindow(), L"open", w, nullptr, nullptr, SW_SHOWNORMAL));
+    return done > 32;
 }
 
 }  // namespace win32

@@ -50,6 +50,9 @@ public:
     void pickScreenColour(std::function<void(forms::Colour)> picked) override;
     // The pick under way, for tests; nullptr before the first.
     ScreenPick* screenPick() const { return pick_.get(); }
+    // The folder opened by the shell (Explorer), its path handed over as the one file to
+    // open, no command line.
+    bool openFolder(const std::string& folder) override;
 
     // The message loop of the program; returns the exit code once the main form is gone.
     int run();

@@ -68,7 +68,7 @@ TEST_F(Design, ControlsCarryTheirDesignedCaptionsAndTooltips) {
 
 // The menu bar item by item, in order, with each item's depth: the designed captions
 // with their access keys, and the two additions (the further notations, whose items
-// are the current colour's texts, and the eyedropper).
+// are the current colour's texts, the eyedropper, and the help menu).
 TEST_F(Design, MenuBarHoldsTheDesignedItemsInOrder) {
     struct Item {
         int depth;
@@ -111,6 +111,8 @@ TEST_F(Design, MenuBarHoldsTheDesignedItemsInOrder) {
         {1, "mnuFavBar2", u"-"},
         {1, "mnuFavExport", u"パレットファイルに書き出す(&E)..."},
         {1, "mnuFavImport", u"パレットファイルから読み込む(&I)..."},
+        {0, "mnuHelp", u"ヘルプ(&H)"},
+        {1, "mnuHelpAbout", u"バージョン情報(&A)"},
     };
     ASSERT_EQ(got.size(), designed.size());
     for (size_t i = 0; i < designed.size(); ++i) {

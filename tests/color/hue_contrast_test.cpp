@@ -60,6 +60,30 @@ TEST(Contrast, TextRoundsToHundredthsButNeverUpToALevel) {
     for (const auto& row : rows) EXPECT_EQ(ascii(ContrastText(row.ratio)), row.text) << row.ratio;
 }
 
+// Over every pair of greys and a spread of coloured pairs, the text and the verdicts
+// agree: a ratio shown at or above a level's figure passes it, one shown below fails it.
+TEST(Contrast, TheTextNeverReadsAsAVerdictTheRatioDoesNotReach) {
+    const double levels[] = {3.0, 4.5, 7.0};
+    auto check = [&](const Rgb& a, const Rgb& b) {
+        const double ratio = ContrastRatio(a, b);
+        const std::string text = ascii(ContrastText(ratio));
+        const double shown = std::stod(text.substr(0, text.find(':')));
+        for (double level : levels)
+            if ((shown >= level) != (ratio >= level)) {
+                ADD_FAILURE() << text << " for " << ratio << " against " << level;
+                return false;
+            }
+        return true;
+    };
+    for (int g = 0; g < 256; ++g)
+        for (int h = 0; h < 256; ++h)
+            if (!check({g, g, g}, {h, h, h})) return;
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 7)
+                if (!check({r, g, b}, {255 - g, b, r}) || !check({r, g, b}, {255, 255, 255})) return;
+}
+
 TEST(Contrast, LuminanceAtTheEnds) {
     EXPECT_EQ(RelativeLuminance({0, 0, 0}), 0.0);
     EXPECT_EQ(RelativeLuminance({255, 255, 255}), 1.0);

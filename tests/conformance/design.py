@@ -12,10 +12,11 @@ CLIENT = {
     "frmColor": (315, 218),
     "frmPal": (142, 237),
     "frmDel": (210, 77),
+    "frmAbout": (360, 168),
 }
 
 # Window captions (the deletion dialog's caption is the favourite's text).
-CAPTION = {"frmColor": "Velmora", "frmPal": "パレット"}
+CAPTION = {"frmColor": "Velmora", "frmPal": "パレット", "frmAbout": "バージョン情報"}
 
 # Each control: (container or None, left, top, width, height) in twips.
 _TWIPS = {
@@ -56,6 +57,15 @@ _TWIPS = {
         "lblDel": (None, 720, 285, 2505, 195),
         "cmdOk": (None, 120, 795, 1335, 255),
         "cmdCancel": (None, 1680, 795, 1335, 255),
+    },
+    "frmAbout": {
+        "lblName": (None, 240, 165, 4920, 285),
+        "lblCredit": (None, 240, 495, 4920, 195),
+        "lblLicence": (None, 240, 735, 4920, 195),
+        "lblFileCaption": (None, 240, 1065, 4920, 195),
+        "lblFile": (None, 240, 1290, 4920, 600),
+        "cmdFolder": (None, 240, 2055, 2055, 315),
+        "cmdClose": (None, 3600, 2055, 1560, 315),
     },
 }
 

@@ -501,3 +501,5 @@ scenario(
 
 import scenarios_gpl  # noqa: E402,F401  (the palette files)
 import scenarios_hsl  # noqa: E402,F401  (the hue window)
+import scenarios_about  # noqa: E402,F401  (the window "バージョン情報")
+import scenarios_dnd  # noqa: E402,F401  (drag and drop)

@@ -1,8 +1,12 @@
 // The Qt platform services: the real clipboard, the desktop's system colours and the
 // program folder.
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPalette>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "view_fixture.h"
 
@@ -69,4 +73,33 @@ TEST_F(QtServices, ProgramFolderIsTheExecutablesUnlessATestChoosesOne) {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(w, screen.width() * 15);
     EXPECT_EQ(h, screen.height() * 15);
+}
+
+// The folder goes to the desktop's opener as one argument, spaces and all, with no
+// shell between: a stand-in xdg-open on PATH writes down what it was given.
+TEST_F(QtServices, OpenFolderHandsTheFolderToTheDesktopsOpenerAsOneArgument) {
+    const std::filesystem::path bin = testing_support::makeTempFolder();
+    const std::filesystem::path shown = bin / "a folder; $(echo no)";
+    std::filesystem::create_directories(shown);
+    const std::filesystem::path record = bin / "args";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+               << ".part'\n"
+               << "mv '" << record.string() << ".part' '" << record.string() << "'\n";
+    }
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + savedPath);
+
+    EXPECT_FALSE(plat->openFolder((bin / "missing").string()));
+    ASSERT_TRUE(plat->openFolder(shown.string()));
+    QElapsedTimer wait;
+    wait.start();
+    while (!std::filesystem::exists(record) && wait.elapsed() < 5000) QTest::qWait(20);
+    std::ifstream in(record);
+    std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(args, shown.string() + "\n");
+    qputenv("PATH", savedPath);
+    testing_support::removeFolder(bin);
 }

@@ -24,6 +24,7 @@
 
 #include "forms/loupe.h"
 #include "support/headless_program.h"
+#include "win32/dragdrop.h"
 #include "win32/eyedropper.h"
 #include "win32/formwin.h"
 #include "win32/win32platform.h"
@@ -169,7 +170,9 @@ TEST_F(Win32ViewTest, MinimiseAndRestoreReachTheModel) {
 TEST_F(Win32ViewTest, MenusShowTheModelsItemsAndCheckMarksWhenOpened) {
     HWND main = plat->window(*f)->hwnd();
     HMENU bar = GetMenu(main);
-    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    // The model's menus, the help menu last.
+    ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(f->menuBar.size()));
+    ASSERT_EQ(f->menuBar.back(), &f->mnuHelp);
     HMENU fav = GetSubMenu(bar, 2);
     const auto open = [&](HMENU m) { SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m), 2); };
     open(fav);
@@ -780,6 +783,63 @@ TEST_F(Win32ViewTest, CtrlAInTheSampleTextSelectsItAll) {
     PostMessageW(box, WM_CHAR, L'x', 1);
     plat->doEvents();
     EXPECT_EQ(f->txtLook.text(), u"x");
+}
+
+// The main window is an OLE drop target (the palette is none); a drop through it, of the
+// data object a drag out of the program makes, is pasted once the drop is over.
+TEST_F(Win32ViewTest, TheMainWindowsDropTargetPastesWhatADragCarries) {
+    HWND main = plat->window(*f)->hwnd();
+    IDropTarget* target = win32::dropTargetOf(main);
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(GetPropW(main, L"OleDropTargetInterface"), nullptr);  // registered with OLE itself
+    EXPECT_EQ(win32::dropTargetOf(plat->window(f->pal())->hwnd()), nullptr);
+
+    // (A refused text's message is the paste's own, tested without a display.)
+    struct Row {
+        forms::DragData data;
+        std::u16string html;
+    };
+    const Row rows[] = {
+        {{u"RGB(255,128,0)", std::nullopt}, u"#FF8000"},
+        {{std::nullopt, 0x001E140A}, u"#0A141E"},
+        {{u"#010203", 0x00FFFFFF}, u"#010203"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(forms::toUtf8(r.html));
+        IDataObject* object = win32::newDataObject(r.data);
+        EXPECT_EQ(win32::dragDataOf(object), r.data);  // what a drag carries reads back whole
+        const POINTL at{10, 10};
+        DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        EXPECT_EQ(target->DragEnter(object, MK_LBUTTON, at, &effect), S_OK);
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+        effect = DROPEFFECT_COPY;
+        EXPECT_EQ(target->Drop(object, 0, at, &effect), S_OK);
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+        plat->doEvents();  // the drop reaches the form from the window's message loop
+        EXPECT_EQ(f->CopyText[2], r.html);
+        object->Release();
+    }
+    // Nothing the program can use is refused over the window.
+    IDataObject* empty = win32::newDataObject({});
+    DWORD effect = DROPEFFECT_COPY;
+    EXPECT_EQ(target->DragEnter(empty, MK_LBUTTON, POINTL{10, 10}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    target->DragLeave();
+    empty->Release();
+}
+
+// A left press on a copy label that moves past the drag rectangle runs OLE's drag; its
+// end is the label's release (it looks ordinary again) and the press still copied.
+TEST_F(Win32ViewTest, APressMovedPastTheDragRectangleRunsADragThatEndsAsARelease) {
+    HWND label = hwnd(f->lblCopy[2]);
+    SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(f->lblCopy[2].backColor(), 0x00FFFFC0);  // pressed
+    // The button is not really down, so OLE's loop drops at once wherever the pointer is.
+    SendMessageW(label, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5 + GetSystemMetrics(SM_CXDRAG) + 2, 5));
+    plat->doEvents();
+    EXPECT_EQ(f->lblCopy[2].backColor(), 0x00000000);
+    EXPECT_EQ(f->lblCopy[2].foreColor(), 0x00FFFFC0);
+    EXPECT_EQ(plat->clipboardText(), u"#000000");
 }
 
 }  // namespace
