@@ -9,39 +9,13 @@ page then shows or holds. The last line reads "web-driver: N passed, M failed".
 import base64
 import os
 import sys
-import time
-import traceback
 
 sys.dont_write_bytecode = True
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "conformance"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import web  # noqa: E402
+from checks import check, here, main_window, poll, run, web  # noqa: E402
 
 SETTINGS = "[Fixture]\ncolour=#102030\n"
-results = []
-
-
-def check(name):
-    def wrap(f):
-        results.append((name, f))
-        return f
-    return wrap
-
-
-def poll(what, timeout=3.0):
-    deadline = time.time() + timeout
-    while True:
-        got = what()
-        if got or time.time() > deadline:
-            return got
-        time.sleep(0.1)
-
-
-def main_window(v):
-    ws = [w for w in v.windows() if w.form == "frmColor"]
-    assert ws, f"no main window: {v.windows()}"
-    return ws[0]
 
 
 def swatch(v, rgb):
@@ -251,30 +225,7 @@ def _(v):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "fixture")
-    work = web.temp_folder()
-    v = web.WebView(root, work)
-    passed = failed = 0
-    try:
-        v.open()
-        for name, f in results:
-            start = time.time()
-            try:
-                f(v)
-                passed += 1
-                print(f"ok {name} ({time.time() - start:.1f} s)", flush=True)
-            except Exception as e:
-                failed += 1
-                detail = traceback.format_exc() if not isinstance(e, AssertionError) else f"{e}"
-                print(f"FAILED {name}: {detail}", flush=True)
-    except Exception as e:
-        print(f"the browser could not be driven: {e}")
-        failed += len(results) - passed
-    finally:
-        v.close()
-        web.remove(work)
-    print(f"web-driver: {passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+    return run(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "fixture"), "web-driver")
 
 
 if __name__ == "__main__":

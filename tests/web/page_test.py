@@ -13,38 +13,11 @@ import base64
 import json
 import os
 import sys
-import time
-import traceback
 
 sys.dont_write_bytecode = True
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "conformance"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import web  # noqa: E402
-
-results = []
-
-
-def check(name):
-    def wrap(f):
-        results.append((name, f))
-        return f
-    return wrap
-
-
-def poll(what, timeout=5.0):
-    deadline = time.time() + timeout
-    while True:
-        got = what()
-        if got or time.time() > deadline:
-            return got
-        time.sleep(0.1)
-
-
-def main_window(v):
-    ws = [w for w in v.windows() if w.form == "frmColor"]
-    assert ws, f"no main window: {v.windows()}"
-    return ws[0]
+from checks import check, here, main_window, poll, run  # noqa: E402
 
 
 def swatch_rgb(v):
@@ -146,27 +119,7 @@ def _(v):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "build-web")
-    work = web.temp_folder()
-    v = web.WebView(root, work)
-    passed = failed = 0
-    try:
-        v.open()
-        for name, f in results:
-            try:
-                f(v)
-                print(f"ok {name}")
-                passed += 1
-            except Exception as e:  # a failed check, or the browser's fault: both fail it
-                print(f"FAILED {name}: {e}")
-                if not isinstance(e, AssertionError):
-                    traceback.print_exc()
-                failed += 1
-    finally:
-        v.close()
-        web.remove(work)
-    print(f"web-page: {passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+    return run(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "build-web"), "web-page")
 
 
 if __name__ == "__main__":
