@@ -103,6 +103,17 @@ class X11View(View):
                 break
             time.sleep(0.05)
         time.sleep(self.settle * 3)
+        # The first paint finished: the main window the same in two shots in a row (on a
+        # busy machine wine draws the copy labels' texts late, and a step that compares
+        # shots would see them change).
+        main = next((w for w in self.windows() if w.id == self.main_id), None)
+        last = None
+        for _ in range(12) if main else ():
+            now = self.shot().region(main.x, main.y, main.width, main.height)
+            if now == last:
+                break
+            last = now
+            time.sleep(0.25)
 
     def command_line(self, args):
         folder = os.path.join(self.work, f"cli{self.launches}")
