@@ -373,13 +373,9 @@ std::u16string DotNetForm(int r, int g, int b) { return triple(u"Color.FromArgb(
 
 std::u16string TripleForm(int r, int g, int b) { return triple(u"", r, g, b, u", ", u""); }
 
-Hsl RgbToHsl(int r, int g, int b) {
+double HueDegrees(int r, int g, int b) {
     const int hi = std::max({r, g, b});
-    const int lo = std::min({r, g, b});
-    const int d = hi - lo;
-    const int lightness = static_cast<int>(RoundWhole(100.0 * (hi + lo) / 510.0));
-    if (d == 0) return Hsl{0, 0, lightness};
-    const double saturation = 100.0 * d / (255 - std::abs(hi + lo - 255));
+    const int d = hi - std::min({r, g, b});
     double hue;
     if (hi == r)
         hue = 60.0 * (g - b) / d;  // -60..60
@@ -387,8 +383,17 @@ Hsl RgbToHsl(int r, int g, int b) {
         hue = 60.0 * (b - r) / d + 120.0;
     else
         hue = 60.0 * (r - g) / d + 240.0;
-    if (hue < 0) hue += 360.0;
-    int h = static_cast<int>(RoundWhole(hue));
+    return hue < 0 ? hue + 360.0 : hue;
+}
+
+Hsl RgbToHsl(int r, int g, int b) {
+    const int hi = std::max({r, g, b});
+    const int lo = std::min({r, g, b});
+    const int d = hi - lo;
+    const int lightness = static_cast<int>(RoundWhole(100.0 * (hi + lo) / 510.0));
+    if (d == 0) return Hsl{0, 0, lightness};
+    const double saturation = 100.0 * d / (255 - std::abs(hi + lo - 255));
+    int h = static_cast<int>(RoundWhole(HueDegrees(r, g, b)));
     if (h == 360) h = 0;
     return Hsl{h, static_cast<int>(RoundWhole(saturation)), lightness};
 }

@@ -102,6 +102,8 @@ struct Hsl {
 // whole number (halves to even). A grey (r = g = b) has hue 0 and saturation 0; a hue
 // that rounds to 360 is written as 0. Lightness is (max + min) / 2 of the channels as
 // a percentage of 255; saturation is (max - min) / (255 - |max + min - 255|).
+// The unrounded hue of a colour that is no grey, in degrees from 0 up to 360.
+double HueDegrees(int r, int g, int b);
 Hsl RgbToHsl(int r, int g, int b);
 
 // The code of system colour `n` (0..24): "&H800000" + Hex2(n), so 15 -> "&H8000000F".

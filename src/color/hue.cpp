@@ -12,18 +12,6 @@ int channel(double f) { return static_cast<int>(RoundWhole(255.0 * std::clamp(f,
 
 int wrapHue(int h) { return ((h % 360) + 360) % 360; }
 
-// Unrounded hue (degrees, 0 up to 360) of a colour that is no grey.
-double exactHue(int r, int g, int b, int hi, int d) {
-    double hue;
-    if (hi == r)
-        hue = 60.0 * (g - b) / d;  // -60..60
-    else if (hi == g)
-        hue = 60.0 * (b - r) / d + 120.0;
-    else
-        hue = 60.0 * (r - g) / d + 240.0;
-    return hue < 0 ? hue + 360.0 : hue;
-}
-
 struct Exact {
     double hue, saturation, third;  // third: lightness or value
 };
@@ -32,14 +20,14 @@ Exact exactHsl(int r, int g, int b) {
     const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
     const double lightness = 100.0 * (hi + lo) / 510.0;
     if (d == 0) return {0, 0, lightness};
-    return {exactHue(r, g, b, hi, d), 100.0 * d / (255 - std::abs(hi + lo - 255)), lightness};
+    return {HueDegrees(r, g, b), 100.0 * d / (255 - std::abs(hi + lo - 255)), lightness};
 }
 
 Exact exactHsv(int r, int g, int b) {
     const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
     const double value = 100.0 * hi / 255.0;
     if (d == 0) return {0, 0, value};
-    return {exactHue(r, g, b, hi, d), 100.0 * d / hi, value};
+    return {HueDegrees(r, g, b), 100.0 * d / hi, value};
 }
 
 constexpr int kSaturationReach = 10;
