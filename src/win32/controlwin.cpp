@@ -8,6 +8,7 @@
 
 #include "win32/accessible.h"
 #include "win32/dragdrop.h"
+#include "win32/tooltip.h"
 
 namespace win32 {
 
@@ -70,9 +71,10 @@ void ControlWin::create(HWND parent) {
     hwnd_ = make(parent);
     win_.byWindow_[hwnd_] = this;
     control_->attachView(this);
-    if (isStandard())
-        SetWindowSubclass(hwnd_, &ControlWin::subclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (isStandard())
+        own_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWin::subclassProc)));
     applying_ = true;
     applyGeometry();
     EnableWindow(hwnd_, control_->enabled());
@@ -145,6 +147,7 @@ HBRUSH ControlWin::backBrush() {
 }
 
 LRESULT ControlWin::paneMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_MOUSELEAVE) win_.toolTips().mouse(h, m, w);
     switch (m) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -218,31 +221,29 @@ LRESULT ControlWin::paneMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcW(h, m, w, l);
 }
 
-LRESULT CALLBACK ControlWin::subclassProc(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<ControlWin*>(ref);
+LRESULT CALLBACK ControlWin::subclassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<ControlWin*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(h, m, w, l);
+    if (m == WM_NCDESTROY) {
+        // The control's own procedure has the last message, and the window is its own again.
+        const WNDPROC own = self->own_;
+        SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+        return CallWindowProcW(own, h, m, w, l);
+    }
+    if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_MOUSELEAVE) self->win_.toolTips().mouse(h, m, w);
     if (m == WM_SETFOCUS && self->control_ && self->control_->form())
         self->control_->form()->userFocus(self->control_);
-    if (m == WM_NCDESTROY) RemoveWindowSubclass(h, &ControlWin::subclassProc, 1);
     if (m == WM_GETOBJECT)
         if (LRESULT r = 0; accessibleObject(h, w, l, r)) return r;
     bool handled = false;
     const LRESULT r = self->standardMessage(h, m, w, l, handled);
     if (handled) return r;
-    return DefSubclassProc(h, m, w, l);
+    return self->callOwn(h, m, w, l);
 }
 
 void ControlWin::applyToolTip() {
-    if (!win_.tips_) return;
-    TOOLINFOW ti{};
-    ti.cbSize = sizeof ti;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = win_.hwnd();
-    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-    SendMessageW(win_.tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    if (control_->toolTip().empty()) return;
-    std::u16string text = control_->toolTip();
-    ti.lpszText = const_cast<wchar_t*>(wstr(text));
-    SendMessageW(win_.tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (win_.tips_) win_.tips_->changed(hwnd_);
 }
 
 void ControlWin::mouse(UINT m, WPARAM w, LPARAM l, bool capture) {
@@ -492,7 +493,7 @@ protected:
     HWND make(HWND parent) override {
         DWORD style = WS_TABSTOP | ES_LEFT;
         style |= box_.multiLine ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN : ES_AUTOHSCROLL;
-        return child(parent, WC_EDITW, style, WS_EX_CLIENTEDGE);
+        return child(parent, L"Edit", style, WS_EX_CLIENTEDGE);
     }
     void apply(forms::Prop what) override {
         if (what == forms::Prop::Font || what == forms::Prop::Geometry) fitLines();
@@ -548,7 +549,7 @@ protected:
             handled = true;
             // Nor does a Tab into it select the whole text, which would scroll the box to
             // the empty line after the last line break.
-            return DefSubclassProc(h, m, w, l) & ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_HASSETSEL);
+            return callOwn(h, m, w, l) & ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_HASSETSEL);
         }
         if (m != WM_CHAR || !control_) return 0;
         const auto c = static_cast<char16_t>(w);
@@ -575,7 +576,7 @@ protected:
                 SendMessageW(h, EM_SETSEL, 0, -1);
                 return 0;
             }
-            return DefSubclassProc(h, m, w, l);
+            return callOwn(h, m, w, l);
         }
         mirror();
         return 0;
@@ -619,7 +620,7 @@ public:
 
 protected:
     HWND make(HWND parent) override {
-        return child(parent, WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+        return child(parent, L"ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
     }
     LRESULT standardMessage(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled) override {
         handled = false;
@@ -690,7 +691,7 @@ public:
     using ToggleWin::ToggleWin;
 
 protected:
-    HWND make(HWND parent) override { return child(parent, WC_BUTTONW, WS_TABSTOP | BS_RADIOBUTTON); }
+    HWND make(HWND parent) override { return child(parent, L"Button", WS_TABSTOP | BS_RADIOBUTTON); }
 };
 
 // A check box in push-button style: a button that stays down while on.
@@ -700,7 +701,7 @@ public:
 
 protected:
     HWND make(HWND parent) override {
-        return child(parent, WC_BUTTONW, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
+        return child(parent, L"Button", WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
     }
 };
 
@@ -713,7 +714,7 @@ public:
 
 protected:
     HWND make(HWND parent) override {
-        return child(parent, WC_BUTTONW, WS_TABSTOP | (button_.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+        return child(parent, L"Button", WS_TABSTOP | (button_.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
     }
     void apply(forms::Prop what) override {
         if (what == forms::Prop::Caption) SetWindowTextW(hwnd_, wstr(button_.caption()));

@@ -3,11 +3,9 @@
 // routes the messages its children send it to command() and colours().
 #pragma once
 
-#include "win32/formwin.h"
-//
-#include <commctrl.h>
-
 #include <memory>
+
+#include "win32/formwin.h"
 
 namespace win32 {
 
@@ -62,7 +60,8 @@ public:
     // Messages of a window of our own class (frames, labels, picture boxes).
     LRESULT paneMessage(HWND h, UINT m, WPARAM w, LPARAM l);
 
-    static LRESULT CALLBACK subclassProc(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR ref);
+    // The window procedure of a standard control, in front of the control's own.
+    static LRESULT CALLBACK subclassProc(HWND h, UINT m, WPARAM w, LPARAM l);
 
 protected:
     virtual HWND make(HWND parent) = 0;
@@ -88,10 +87,13 @@ protected:
     // of it.
     LRESULT afterOwnHandling(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled) {
         handled = true;
-        const LRESULT r = DefSubclassProc(h, m, w, l);
+        const LRESULT r = callOwn(h, m, w, l);
         if (control_) mouse(m, w, l, false);
         return r;
     }
+
+    // The standard control's own window procedure.
+    LRESULT callOwn(HWND h, UINT m, WPARAM w, LPARAM l) { return CallWindowProcW(own_, h, m, w, l); }
 
     HWND child(HWND parent, const wchar_t* cls, DWORD style, DWORD exStyle = 0) {
         return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
@@ -117,6 +119,7 @@ protected:
     forms::Control* control_;
     FormWin& win_;
     HWND hwnd_ = nullptr;
+    WNDPROC own_ = nullptr;  // a standard control's own procedure
     HFONT font_ = nullptr;
     HBRUSH brush_ = nullptr;
     COLORREF brushColour_ = 0;

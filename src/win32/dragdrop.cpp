@@ -142,7 +142,12 @@ public:
         UINT n = 0;
         for (const auto& [format, bytes] : formats_)
             list[n++] = {static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-        return SHCreateStdEnumFmtEtc(n, list, out);
+        // The shell's ready-made enumerator; its library is loaded at the first drag that
+        // asks, not at every start of the program.
+        using Enum = HRESULT(WINAPI*)(UINT, const FORMATETC*, IEnumFORMATETC**);
+        static HMODULE shell = LoadLibraryW(L"shell32.dll");
+        const auto make = shell ? procOf<Enum>(shell, "SHCreateStdEnumFmtEtc") : nullptr;
+        return make ? make(n, list, out) : E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
         return OLE_E_ADVISENOTSUPPORTED;

@@ -2,14 +2,13 @@
 // windows are in controlwin.cpp, the menu bar in menus.cpp, the fonts in fonts.cpp.
 #include "win32/formwin.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "win32/accessible.h"
 #include "win32/controlwin.h"
 #include "win32/dragdrop.h"
 #include "win32/menus.h"
+#include "win32/tooltip.h"
 #include "win32/win32platform.h"
 
 namespace win32 {
@@ -100,10 +99,7 @@ FormWin::FormWin(forms::Form& form, HWND owner, Win32Platform& platform) : form_
         }
     }
 
-    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font(form.font)), FALSE);
+    tips_ = std::make_unique<ToolTips>(*this);
 
     if (!form.menuBar.empty()) {
         for (forms::MenuItem* top : form.menuBar) topViews_.push_back(std::make_unique<TopView>(*this, *top));
@@ -140,6 +136,7 @@ FormWin::~FormWin() {
 void FormWin::detach() {
     for (auto& c : controls_) c->detach();
     topViews_.clear();
+    if (tips_) tips_->hide();
     if (form_ && form_->view() == this) form_->attachView(nullptr);
     form_ = nullptr;
     if (hwnd_) {
@@ -219,6 +216,7 @@ void FormWin::applyVisible() {
             if (form_->isModal()) SetForegroundWindow(hwnd_);
         }
     } else {
+        tips_->hide();
         ShowWindow(hwnd_, SW_HIDE);
     }
 }
@@ -320,6 +318,9 @@ LRESULT FormWin::handle(UINT m, WPARAM w, LPARAM l) {
     switch (m) {
         case WM_GETOBJECT:
             if (LRESULT r = 0; formAccessibleObject(hwnd_, w, l, r)) return r;
+            break;
+        case WM_TIMER:
+            if (tips_->timer(w)) return 0;
             break;
         case WM_CLOSE:
             // The model decides: the main window's shut-down, or a window that only hides.

@@ -22,6 +22,7 @@ namespace win32 {
 
 class Win32Platform;
 class ControlWin;
+class ToolTips;
 
 // Texts between the forms layer (UTF-16) and Win32 (UTF-16 wchar_t).
 inline const wchar_t* wstr(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -61,6 +62,8 @@ public:
     // long lists shown a screenful at a time (menus.h).
     class Popups;
     Popups* popups() const { return popups_.get(); }
+    // The tooltips of the form's controls.
+    ToolTips& toolTips() const { return *tips_; }
 
     static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
     // Messages the controls send their parent (commands, colours), from any container.
@@ -83,7 +86,7 @@ private:
     Win32Platform& platform_;
     HWND hwnd_ = nullptr;
     HMENU bar_ = nullptr;
-    HWND tips_ = nullptr;
+    std::unique_ptr<ToolTips> tips_;  // drawn by the view itself (tooltip.h)
     int dpi_ = 96;
     bool applying_ = false;
     std::vector<std::unique_ptr<ControlWin>> controls_;

@@ -1,7 +1,5 @@
 #include "win32/formwin.h"
 //
-#include <commctrl.h>
-#include <shellapi.h>
 
 #include <cstring>
 
@@ -40,10 +38,7 @@ std::string utf8(const std::wstring& w) {
 
 }  // namespace
 
-Win32Platform::Win32Platform() {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-}
+Win32Platform::Win32Platform() = default;
 
 Win32Platform::Win32Platform(std::string programFolder) : Win32Platform() {
     folder_ = std::move(programFolder);
@@ -318,8 +313,16 @@ bool Win32Platform::openFolder(const std::string& folder) {
     const auto* w = reinterpret_cast<const wchar_t*>(path.c_str());
     const DWORD attributes = GetFileAttributesW(w);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    // The shell's library (and the common controls it brings) is loaded at the first
+    // folder opened, not at every start of the program.
+    using Execute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    static HMODULE shell = LoadLibraryW(L"shell32.dll");
+    const auto execute =
+        shell ? reinterpret_cast<Execute>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteW")))
+              : nullptr;
+    if (!execute) return false;
     const auto done =
-        reinterpret_cast<INT_PTR>(ShellExecuteW(mainWindow(), L"open", w, nullptr, nullptr, SW_SHOWNORMAL));
+        reinterpret_cast<INT_PTR>(execute(mainWindow(), L"open", w, nullptr, nullptr, SW_SHOWNORMAL));
     return done > 32;
 }
 

@@ -27,6 +27,7 @@
 #include "win32/dragdrop.h"
 #include "win32/eyedropper.h"
 #include "win32/formwin.h"
+#include "win32/tooltip.h"
 #include "win32/win32platform.h"
 
 namespace {
@@ -133,6 +134,54 @@ TEST_F(Win32ViewTest, APressOnABarSetsTheChannelFromThePixelUnderIt) {
     EXPECT_EQ(f->txtCol[2].text(), u"120");
     EXPECT_EQ(shown(f->txtCol[2]), u"120");
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The tooltips are the view's own: the pointer resting on a control shows its text, a
+// change of the text while shown shows at once, and a press or the pointer leaving takes
+// it away. Both kinds of control window: a standard button and a label of our own class.
+TEST_F(Win32ViewTest, AToolTipShowsWhenThePointerRestsAndGoesWithAPressOrLeaving) {
+    win32::FormWin* w = plat->window(*f);
+    SetForegroundWindow(w->hwnd());
+    // The program of the test before ended with a quit still queued, which would come
+    // before any timer.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    // The pointer put at the middle of the control, and the tooltip waited for.
+    auto rest = [&](const forms::Control& c) -> HWND {
+        HWND h = hwnd(c);
+        RECT r;
+        GetWindowRect(h, &r);
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2));
+        for (int waited = 0; waited < 5000 && !w->toolTips().shown(); waited += 10) {
+            plat->doEvents();
+            Sleep(10);
+        }
+        return w->toolTips().shown();
+    };
+
+    HWND tip = rest(f->cmdPaste);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(win32::windowText(tip), u"クリップボードから入力");
+    RECT t, b;
+    GetWindowRect(tip, &t);
+    GetWindowRect(hwnd(f->cmdPaste), &b);
+    EXPECT_GT(t.top, (b.top + b.bottom) / 2);  // below the pointer
+    EXPECT_FALSE(GetWindowLongPtrW(tip, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_EQ(GetForegroundWindow(), w->hwnd());  // showing it activates nothing
+    SendMessageW(hwnd(f->cmdPaste), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+    EXPECT_EQ(w->toolTips().shown(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(tip));
+
+    tip = rest(f->lblCol[0]);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(win32::windowText(tip), u"00");
+    f->txtCol[0].setText(u"255");
+    EXPECT_EQ(win32::windowText(tip), u"FF");
+    EXPECT_TRUE(IsWindowVisible(tip));
+    SendMessageW(hwnd(f->lblCol[0]), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(w->toolTips().shown(), nullptr);
 }
 
 TEST_F(Win32ViewTest, APickInTheListReachesTheModelAsTheUsersSelection) {
