@@ -69,20 +69,53 @@ int windowDpi(HWND h) {
 
 // ---- FormWin ----
 
-FormWin::FormWin(forms::Form& form, HWND owner, Win32Platform& platform) : form_(&form), platform_(platform) {
+FormWin::FormWin(forms::Form& form, const forms::Form* owner, Win32Platform& platform)
+    : form_(&form), platform_(platform), owner_(owner) {
     registerClasses();
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    if (form.minButton) style |= WS_MINIMIZEBOX;
-    DWORD ex = WS_EX_CONTROLPARENT;
-    if (form.border == forms::Form::Border::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+    style_ = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    if (form.minButton) style_ |= WS_MINIMIZEBOX;
+    ex_ = WS_EX_CONTROLPARENT;
+    if (form.border == forms::Form::Border::FixedDialog) ex_ |= WS_EX_DLGMODALFRAME;
     // A window with an owner stays off the task bar by being owned; a tool window would
     // also lose the ordinary caption, its icon and its place in Alt+Tab. Only a window
     // without any owner needs the tool style to keep off the task bar.
-    if (!form.showInTaskbar && !owner) ex |= WS_EX_TOOLWINDOW;
-    if (owner && form.showInTaskbar && !form.owner) ex |= WS_EX_APPWINDOW;
-    hwnd_ = CreateWindowExW(ex, kFormClass, wstr(form.caption()), style, CW_USEDEFAULT, CW_USEDEFAULT, 100,
+    if (!form.showInTaskbar && !owner) ex_ |= WS_EX_TOOLWINDOW;
+    if (owner && form.showInTaskbar && !form.owner) ex_ |= WS_EX_APPWINDOW;
+    // Until the window is made, the DPI is its owner's, else the screen's.
+    FormWin* o = owner ? platform_.window(*owner) : nullptr;
+    dpi_ = windowDpi(o ? o->made() : nullptr);
+    tips_ = std::make_unique<ToolTips>(*this);
+    measureFrame();
+    form.attachView(this);
+    if (form.isVisible()) make();
+}
+
+// The model places the window with the frame this system gives it.
+void FormWin::measureFrame() {
+    RECT outer{0, 0, px(form_->clientWidth), px(form_->clientHeight)};
+    AdjustWindowRectEx(&outer, style_, FALSE, ex_);
+    form_->frameSide = twips(-outer.left);
+    form_->frameTop = twips(-outer.top);
+    if (!form_->menuBar.empty()) form_->menuHeight = twips(GetSystemMetrics(SM_CYMENU));
+}
+
+HWND FormWin::hwnd() {
+    make();
+    return hwnd_;
+}
+
+void FormWin::make() {
+    if (hwnd_ || !form_ || making_) return;
+    making_ = true;
+    forms::Form& form = *form_;
+    FormWin* o = owner_ ? platform_.window(*owner_) : nullptr;
+    HWND owner = o ? o->hwnd() : nullptr;
+    hwnd_ = CreateWindowExW(ex_, kFormClass, wstr(form.caption()), style_, CW_USEDEFAULT, CW_USEDEFAULT, 100,
                             100, owner, nullptr, GetModuleHandleW(nullptr), this);
-    dpi_ = windowDpi(hwnd_);
+    if (const int dpi = windowDpi(hwnd_); dpi != dpi_) {
+        dpi_ = dpi;
+        measureFrame();
+    }
     if (form.border == forms::Form::Border::FixedDialog) {
         if (form.owner) {
             // A dialog that belongs to a form (the confirmation) shows no icon.
@@ -99,8 +132,6 @@ FormWin::FormWin(forms::Form& form, HWND owner, Win32Platform& platform) : form_
         }
     }
 
-    tips_ = std::make_unique<ToolTips>(*this);
-
     if (!form.menuBar.empty()) {
         for (forms::MenuItem* top : form.menuBar) topViews_.push_back(std::make_unique<TopView>(*this, *top));
         buildMenuBar();
@@ -116,16 +147,9 @@ FormWin::FormWin(forms::Form& form, HWND owner, Win32Platform& platform) : form_
         controls_.push_back(std::move(cw));
         raw->create(parent);
     }
-    // The model places the window with the frame this system gives it.
-    RECT client{0, 0, px(form.clientWidth), px(form.clientHeight)};
-    RECT outer = client;
-    AdjustWindowRectEx(&outer, style, FALSE, ex);
-    form.frameSide = twips(-outer.left);
-    form.frameTop = twips(-outer.top);
-    if (bar_) form.menuHeight = twips(GetSystemMetrics(SM_CYMENU));
-    form.attachView(this);
     applyPosition();
     if (form.onDragDrop) registerDropTarget(hwnd_, form);
+    making_ = false;
 }
 
 FormWin::~FormWin() {
@@ -153,12 +177,13 @@ ControlWin* FormWin::controlOf(HWND h) const {
     return it == byWindow_.end() ? nullptr : it->second;
 }
 
-ControlWin* FormWin::viewOf(const forms::Control* c) const {
+ControlWin* FormWin::viewOf(const forms::Control* c) {
+    make();
     auto it = byControl_.find(c);
     return it == byControl_.end() ? nullptr : it->second;
 }
 
-HWND FormWin::hwndOf(const forms::Control* c) const {
+HWND FormWin::hwndOf(const forms::Control* c) {
     ControlWin* v = viewOf(c);
     return v ? v->hwnd() : nullptr;
 }
@@ -174,6 +199,8 @@ void FormWin::repaintAll() {
 }
 
 void FormWin::changed(forms::Prop what) {
+    // A window is made when its form is first shown; until then the model holds it all.
+    if (form_ && !hwnd_ && what == forms::Prop::Visible && form_->isVisible()) make();
     if (!form_ || !hwnd_) return;
     applying_ = true;
     switch (what) {

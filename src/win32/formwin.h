@@ -30,11 +30,16 @@ std::u16string windowText(HWND h);
 
 class FormWin final : public forms::View {
 public:
-    FormWin(forms::Form& form, HWND owner, Win32Platform& platform);
+    // The window itself is made when the form is first shown, or when its handle (or a
+    // control's) is first asked for: a form loaded hidden costs no windows until then.
+    FormWin(forms::Form& form, const forms::Form* owner, Win32Platform& platform);
     ~FormWin() override;
 
     forms::Form* form() const { return form_; }
-    HWND hwnd() const { return hwnd_; }
+    // The window, made now if it was not yet.
+    HWND hwnd();
+    // The window if it has been made, else nullptr.
+    HWND made() const { return hwnd_; }
     int dpi() const { return dpi_; }
 
     // Twips to pixels at the window's DPI, and back.
@@ -50,9 +55,10 @@ public:
     ControlWin* controlOf(HWND h) const;
     // The model's control behind a window of this form, or nullptr.
     forms::Control* modelOf(HWND h) const;
-    ControlWin* viewOf(const forms::Control* c) const;
-    // The window of a control of this form, or nullptr.
-    HWND hwndOf(const forms::Control* c) const;
+    ControlWin* viewOf(const forms::Control* c);
+    // The window of a control of this form (the form's windows made now if they were
+    // not yet), or nullptr.
+    HWND hwndOf(const forms::Control* c);
 
     // A key pressed or let go in this window, for the forms layer to route; true when
     // it used the key (the message then goes no further).
@@ -71,6 +77,8 @@ public:
 
 private:
     LRESULT handle(UINT m, WPARAM w, LPARAM l);
+    void make();
+    void measureFrame();
     void applyPosition();
     void applyVisible();
     void reportPlace();
@@ -84,6 +92,9 @@ private:
 
     forms::Form* form_;
     Win32Platform& platform_;
+    const forms::Form* owner_;  // the form whose window owns this one, if any
+    DWORD style_ = 0, ex_ = 0;
+    bool making_ = false;
     HWND hwnd_ = nullptr;
     HMENU bar_ = nullptr;
     std::unique_ptr<ToolTips> tips_;  // drawn by the view itself (tooltip.h)

@@ -23,7 +23,7 @@ ToolTips::~ToolTips() {
 HWND ToolTips::shown() const { return showing_ && tip_ && IsWindowVisible(tip_) ? tip_ : nullptr; }
 
 void ToolTips::stopTimers() {
-    if (HWND owner = form_.hwnd()) {
+    if (HWND owner = form_.made()) {
         KillTimer(owner, kShowTimer);
         KillTimer(owner, kPopTimer);
     }
@@ -53,11 +53,11 @@ void ToolTips::mouse(HWND h, UINT m, WPARAM w) {
             last_ = at;
             // The pointer must rest a while before the tooltip shows; one that shows stays
             // while the pointer moves within the control. None while a button is held.
-            if (!showing_ && form_.hwnd()) {
+            if (!showing_ && form_.made()) {
                 if (buttonsHeld(w))
-                    KillTimer(form_.hwnd(), kShowTimer);
+                    KillTimer(form_.made(), kShowTimer);
                 else
-                    SetTimer(form_.hwnd(), kShowTimer, GetDoubleClickTime(), nullptr);
+                    SetTimer(form_.made(), kShowTimer, GetDoubleClickTime(), nullptr);
             }
             return;
         }
@@ -100,12 +100,12 @@ void ToolTips::changed(HWND h) {
 
 bool ToolTips::timer(UINT_PTR id) {
     if (id == kShowTimer) {
-        KillTimer(form_.hwnd(), kShowTimer);
+        KillTimer(form_.made(), kShowTimer);
         show();
         return true;
     }
     if (id == kPopTimer) {
-        KillTimer(form_.hwnd(), kPopTimer);
+        KillTimer(form_.made(), kPopTimer);
         if (showing_ && tip_) ShowWindow(tip_, SW_HIDE);
         showing_ = false;
         return true;
@@ -114,7 +114,7 @@ bool ToolTips::timer(UINT_PTR id) {
 }
 
 void ToolTips::show() {
-    if (!hot_ || !IsWindow(hot_) || !form_.hwnd()) return;
+    if (!hot_ || !IsWindow(hot_) || !form_.made()) return;
     // Only while the pointer is still over the control, and its window is the active
     // program's or the pointer's own.
     POINT at;
@@ -136,7 +136,7 @@ void ToolTips::show() {
         }();
         if (!registered) return;
         tip_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kTipClass, nullptr,
-                               WS_POPUP | WS_BORDER, 0, 0, 0, 0, form_.hwnd(), nullptr, GetModuleHandleW(nullptr),
+                               WS_POPUP | WS_BORDER, 0, 0, 0, 0, form_.made(), nullptr, GetModuleHandleW(nullptr),
                                this);
         if (!tip_) return;
     }
@@ -148,7 +148,7 @@ void ToolTips::show() {
     InvalidateRect(tip_, nullptr, TRUE);
     showing_ = true;
     // Taken away after a while, as the system's are (ten times the hover time).
-    SetTimer(form_.hwnd(), kPopTimer, GetDoubleClickTime() * 10, nullptr);
+    SetTimer(form_.made(), kPopTimer, GetDoubleClickTime() * 10, nullptr);
 }
 
 // The window sized to the text and placed at `at`, inside the screen it is on.

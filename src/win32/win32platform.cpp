@@ -199,12 +199,12 @@ void Win32Platform::doEvents() {
 }
 
 void Win32Platform::formLoaded(forms::Form& form) {
-    HWND owner = nullptr;
+    const forms::Form* owner = nullptr;
     if (!main_) {
         main_ = &form;
     } else {
-        FormWin* o = window(form.owner ? *form.owner : *main_);
-        owner = o ? o->hwnd() : nullptr;
+        const forms::Form& o = form.owner ? *form.owner : *main_;
+        if (window(o)) owner = &o;
     }
     windows_[&form] = std::make_unique<FormWin>(form, owner, *this);
 }
@@ -232,9 +232,9 @@ void Win32Platform::runModal(forms::Form& form) {
     // The other windows take no input meanwhile.
     std::vector<HWND> disabled;
     for (auto& [f, other] : windows_)
-        if (other.get() != w && other->hwnd() && IsWindowEnabled(other->hwnd())) {
-            EnableWindow(other->hwnd(), FALSE);
-            disabled.push_back(other->hwnd());
+        if (other.get() != w && other->made() && IsWindowEnabled(other->made())) {
+            EnableWindow(other->made(), FALSE);
+            disabled.push_back(other->made());
         }
     MSG msg;
     while (form.loaded() && form.isVisible()) {
@@ -268,7 +268,7 @@ bool Win32Platform::preTranslate(MSG& msg) {
     if (msg.message == WM_SYSCHAR) {
         HWND top = GetAncestor(msg.hwnd, GA_ROOT);
         for (auto& [f, w] : windows_)
-            if (w->hwnd() == top) return IsDialogMessageW(top, &msg) != 0;
+            if (w->made() == top) return IsDialogMessageW(top, &msg) != 0;
         return false;
     }
     // Alt with a letter or digit comes first as WM_SYSKEYDOWN: the forms layer takes the
@@ -278,7 +278,7 @@ bool Win32Platform::preTranslate(MSG& msg) {
         ((msg.wParam >= 'A' && msg.wParam <= 'Z') || (msg.wParam >= '0' && msg.wParam <= '9'))) {
         HWND top = GetAncestor(msg.hwnd, GA_ROOT);
         for (auto& [f, w] : windows_)
-            if (w->hwnd() == top) return w->routeKey(msg);
+            if (w->made() == top) return w->routeKey(msg);
         return false;
     }
     if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return false;
@@ -286,7 +286,7 @@ bool Win32Platform::preTranslate(MSG& msg) {
     // the key's target: it decides what Tab, Enter, Esc, the arrows and the step keys do.
     HWND top = GetAncestor(msg.hwnd, GA_ROOT);
     for (auto& [f, w] : windows_)
-        if (w->hwnd() == top) return w->routeKey(msg);
+        if (w->made() == top) return w->routeKey(msg);
     return false;
 }
 
