@@ -780,7 +780,10 @@ var VM = (function () {
       var d = { type: E.Drop, form: id, a: types, b: colour.length, text: colour + text };
       // The source learns first that its drop was taken (its drag ends), then the
       // window pastes, which may show a message.
-      if (vm.drag) vm.dropPending = d; else setTimeout(function () { send(d); }, 0);
+      if (!vm.drag) { setTimeout(function () { send(d); }, 0); return; }
+      vm.dropPending = d;
+      // (Should the drag's end never come, the drop is not lost.)
+      setTimeout(function () { if (vm.dropPending === d) { vm.dropPending = null; vm.drag = null; send(d); } }, 1000);
     }, true);
   };
 
