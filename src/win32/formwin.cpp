@@ -148,8 +148,16 @@ void FormWin::make() {
         raw->create(parent);
     }
     applyPosition();
-    if (form.onDragDrop) registerDropTarget(hwnd_, form);
+    if (form.onDragDrop) {
+        dropPending_ = true;
+        platform_.askIdle();
+    }
     making_ = false;
+}
+
+void FormWin::idle() {
+    if (dropPending_ && hwnd_ && form_ && form_->onDragDrop) registerDropTarget(hwnd_, *form_);
+    dropPending_ = false;
 }
 
 FormWin::~FormWin() {

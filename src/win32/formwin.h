@@ -49,6 +49,10 @@ public:
 
     // The form was unloaded: stop talking to the model and destroy the windows.
     void detach();
+    // Once no message waits after the window was first shown (Win32Platform::askIdle):
+    // what the window needs only after its first paint (the drop target, whose OLE
+    // start costs the showing a noticeable while).
+    void idle();
     void changed(forms::Prop what) override;
 
     void repaintAll();
@@ -95,6 +99,7 @@ private:
     const forms::Form* owner_;  // the form whose window owns this one, if any
     DWORD style_ = 0, ex_ = 0;
     bool making_ = false;
+    bool dropPending_ = false;  // a drop target, registered at idle
     HWND hwnd_ = nullptr;
     HMENU bar_ = nullptr;
     std::unique_ptr<ToolTips> tips_;  // drawn by the view itself (tooltip.h)

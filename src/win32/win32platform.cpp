@@ -196,6 +196,19 @@ void Win32Platform::doEvents() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    idleIfQuiet();
+}
+
+void Win32Platform::idleIfQuiet() {
+    if (!idleAsked_) return;
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+    idleAsked_ = false;
+    // A window's idle work may load or unload forms: over a copy.
+    std::vector<const forms::Form*> forms;
+    for (auto& [f, w] : windows_) forms.push_back(f);
+    for (const forms::Form* f : forms)
+        if (FormWin* w = window(*f)) w->idle();
 }
 
 void Win32Platform::formLoaded(forms::Form& form) {
@@ -238,6 +251,7 @@ void Win32Platform::runModal(forms::Form& form) {
         }
     MSG msg;
     while (form.loaded() && form.isVisible()) {
+        idleIfQuiet();
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) {
             PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 1);
@@ -294,6 +308,7 @@ int Win32Platform::run() {
     MSG msg;
     int status = 0;
     while (!quit_ || main_) {
+        idleIfQuiet();
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) {
             status = got == 0 ? static_cast<int>(msg.wParam) : 1;

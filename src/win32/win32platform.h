@@ -67,15 +67,22 @@ public:
     // true when the message was taken.
     bool preTranslate(MSG& msg);
 
+    // Work that waits until no message is waiting (a window shown and painted): the
+    // windows' idle() runs then, once for each call of this.
+    void askIdle() { idleAsked_ = true; }
+
 protected:
     void writeReport(const std::u16string& text) override;
 
 private:
     HWND mainWindow() const;
+    // The idle work asked for, if no message waits.
+    void idleIfQuiet();
     std::map<const forms::Form*, std::unique_ptr<FormWin>> windows_;
     std::vector<std::unique_ptr<FormWin>> graveyard_;  // unloaded, deleted from the loop
     const forms::Form* main_ = nullptr;
     bool quit_ = false;
+    bool idleAsked_ = false;
     std::string folder_;
     std::unique_ptr<ScreenPick> pick_;
 };
