@@ -2,13 +2,11 @@
 // window's help menu command that shows it.
 #include "about/frmAbout.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "app/design.h"
 #include "app/frmColor.h"
 #include "app/texts.h"
 #include "favorites/ini.h"
+#include "forms/profile.h"
 #include "forms/text.h"
 
 #ifndef VELMORA_VERSION
@@ -29,9 +27,10 @@ constexpr char16_t kFolderTip[] = u"設定ファイルのあるフォルダー�
 constexpr int kPathColumns = 52;
 
 bool exists(const std::string& utf8, bool folder) {
-    std::error_code error;
-    const std::filesystem::path p(std::u8string(utf8.begin(), utf8.end()));
-    return folder ? std::filesystem::is_directory(p, error) : std::filesystem::exists(p, error);
+    using forms::profile::Entry;
+    if (folder) return forms::profile::IsFolder(utf8);
+    const Entry e = forms::profile::EntryAt(utf8);
+    return e != Entry::Missing && e != Entry::Unknown;
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 // read, and the colours of such a file added to the favourites, from the favourites menu
 // (through the desktop's file dialogs) and from the command line. The format is
 // favorites/gpl; the files are written with the settings file's safe replacement.
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "app/frmColor.h"
@@ -27,22 +25,20 @@ constexpr char16_t kOfferedName[] = u"velmora.gpl";
 
 std::u16string Number(size_t n) { return DecText(static_cast<int64_t>(n)); }
 
-std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// The palette's name in the file: the file's name without its extension.
+// The palette's name in the file: the file's name without its extension (a name that
+// only starts with a dot keeps it, as do "." and "..").
 std::u16string PaletteName(const std::string& path) {
-    const std::u8string stem = PathOf(path).stem().u8string();
-    std::u16string name = forms::fromUtf8(std::string(stem.begin(), stem.end()));
+    std::string stem = forms::profile::io::baseName(path);
+    if (stem != "." && stem != "..")
+        if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+    std::u16string name = forms::fromUtf8(stem);
     return name.empty() ? u"Velmora" : name;
 }
 
 // Whether `path` is the settings file itself (the same file by any name): a palette
 // written there would put the favourites out of the program's reach.
 bool IsSettingsFile(const std::string& path, const std::string& settings) {
-    std::error_code ec;
-    return std::filesystem::equivalent(PathOf(path), PathOf(settings), ec) && !ec;
+    return forms::profile::SameFile(path, settings);
 }
 
 enum class ReadState { Read, Unreadable, TooLarge };

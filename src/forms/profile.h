@@ -105,6 +105,12 @@ bool FolderWritable(const std::string& path);
 enum class Entry { Missing, File, Other, Unknown };
 Entry EntryAt(const std::string& path, bool followLinks = true);
 
+// Whether `path` is a folder, links followed (false when the system cannot tell).
+bool IsFolder(const std::string& path);
+// Whether `a` and `b` name the same file by any names, links followed; false when
+// either cannot be looked at.
+bool SameFile(const std::string& a, const std::string& b);
+
 // The file's bytes as the program's UTF-16 text and back again, losing nothing: a byte
 // that is no character of the system's code page (UTF-8 on Linux, the ANSI code page on
 // Windows) travels as the code unit U+DC00 + byte (U+DC80 to U+DCFF), which turns back

@@ -355,6 +355,18 @@ Entry EntryAt(const std::string& path, bool followLinks) {
     return S_ISREG(st.st_mode) ? Entry::File : Entry::Other;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 SaveLock::SaveLock(const std::string& path, int waitMs) {
     const std::string target = ResolveLinks(path);
     const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

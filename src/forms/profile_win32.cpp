@@ -390,6 +390,32 @@ Entry EntryAt(const std::string& path, bool followLinks) {
     return disk && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::File : Entry::Other;
 }
 
+namespace {
+
+// What the system says of the file at `path`, links followed.
+bool infoOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE h =
+        CreateFileW(widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return known;
+}
+
+}  // namespace
+
+bool IsFolder(const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return infoOf(path, info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    return infoOf(a, ia) && infoOf(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 SaveLock::SaveLock(const std::string& path, int waitMs) {
     const std::string target = ResolveLinks(path);
     const HANDLE m = CreateMutexW(nullptr, FALSE, lockName(target).c_str());

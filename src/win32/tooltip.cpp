@@ -11,7 +11,9 @@ constexpr wchar_t kTipClass[] = L"VelmoraTip";
 // The space between the text and the border, in pixels at 96 dots to the inch.
 constexpr int kPadX = 4, kPadY = 2;
 
-bool buttonsHeld(WPARAM w) { return (w & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2)) != 0; }
+bool buttonsHeld(WPARAM w) {
+    return (w & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2)) != 0;
+}
 
 }  // namespace
 
@@ -136,8 +138,8 @@ void ToolTips::show() {
         }();
         if (!registered) return;
         tip_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kTipClass, nullptr,
-                               WS_POPUP | WS_BORDER, 0, 0, 0, 0, form_.made(), nullptr, GetModuleHandleW(nullptr),
-                               this);
+                               WS_POPUP | WS_BORDER, 0, 0, 0, 0, form_.made(), nullptr,
+                               GetModuleHandleW(nullptr), this);
         if (!tip_) return;
     }
     // The window's text is the tooltip's, for screen readers.
@@ -192,11 +194,12 @@ LRESULT CALLBACK ToolTips::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
             GetClientRect(h, &r);
             FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
             if (self) {
-                HGDIOBJ old =
-                    SelectObject(dc, self->form_.font(self->form_.form() ? self->form_.form()->font : forms::Font{}));
+                HGDIOBJ old = SelectObject(
+                    dc, self->form_.font(self->form_.form() ? self->form_.form()->font : forms::Font{}));
                 SetBkMode(dc, TRANSPARENT);
                 SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-                DrawTextW(dc, wstr(self->text_), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                DrawTextW(dc, wstr(self->text_), -1, &r,
+                          DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
                 SelectObject(dc, old);
             }
             EndPaint(h, &ps);
