@@ -765,6 +765,13 @@ class WebView(View):
             time.sleep(0.05)
         return False
 
+    def set_scheme(self, scheme):
+        # The browser's preferred scheme, as a desktop's light or dark setting gives it to
+        # the page (each start is a tab of its own, in the light scheme).
+        self.tab.call("Emulation.setEmulatedMedia",
+                      {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        time.sleep(self.settle * 2)
+
     def end_session(self):
         # Closing the tab is the page's session end (pagehide).
         self.ended = "closed"
