@@ -189,20 +189,25 @@ void Win32Platform::doEvents() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
+            // Left for the loop that ends on it.
             PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
+            break;
         }
         if (preTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    idleIfQuiet();
+    // Everything that waited has been handled, paints included (or the program ends).
+    runIdle();
 }
 
 void Win32Platform::idleIfQuiet() {
-    if (!idleAsked_) return;
     MSG msg;
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+    if (idleAsked_ && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) runIdle();
+}
+
+void Win32Platform::runIdle() {
+    if (!idleAsked_) return;
     idleAsked_ = false;
     // A window's idle work may load or unload forms: over a copy.
     std::vector<const forms::Form*> forms;

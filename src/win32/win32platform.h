@@ -68,7 +68,7 @@ public:
     bool preTranslate(MSG& msg);
 
     // Work that waits until no message is waiting (a window shown and painted): the
-    // windows' idle() runs then, once for each call of this.
+    // windows' idle() runs then (or at the end of a doEvents), once for each call of this.
     void askIdle() { idleAsked_ = true; }
 
 protected:
@@ -76,7 +76,8 @@ protected:
 
 private:
     HWND mainWindow() const;
-    // The idle work asked for, if no message waits.
+    // The idle work asked for: now, or only if no message waits.
+    void runIdle();
     void idleIfQuiet();
     std::map<const forms::Form*, std::unique_ptr<FormWin>> windows_;
     std::vector<std::unique_ptr<FormWin>> graveyard_;  // unloaded, deleted from the loop
