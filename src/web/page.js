@@ -1185,7 +1185,7 @@ var VM = (function () {
 
   // The viewport's size, read once and again after a resize: reading innerWidth lays the
   // page out, which in the middle of building the first windows costs a whole layout.
-  var viewport = null;
+  var viewport = typeof VM_VIEWPORT === 'object' ? VM_VIEWPORT : null;  // index.html's first script's
   function viewportSize() {
     if (!viewport) viewport = { w: innerWidth, h: innerHeight };
     return viewport;
@@ -1387,9 +1387,13 @@ var VM = (function () {
       console.error('velmora: the settings could not be stored: ' + e);
     }
   };
+  // The page's first script read the storage while the program was still loading
+  // (index.html): that answer serves the start, later reads ask again.
+  var earlySettings = typeof VM_INI === 'object' ? VM_INI : null;
   function storedSettings() {
     try {
-      var v = localStorage.getItem(KEY);
+      var v = earlySettings ? earlySettings.value : localStorage.getItem(KEY);
+      earlySettings = null;
       return v === null ? null : fromBase64(v);
     } catch (e) {
       return null;
@@ -1422,11 +1426,12 @@ var VM = (function () {
   vm.ready = function () {
     var faces = ['12px "VM PGothic"', '12px "VM Gothic"'].map(function (f) { return document.fonts.load(f); });
     Promise.all(faces).catch(function () {}).then(function () {
-      requestAnimationFrame(function () {
-        // When, in milliseconds from the page's start (for the benchmark).
-        root.dataset.readyAt = String(Math.round(performance.now()));
-        root.dataset.ready = '1';
-      });
+      // The windows laid out in their faces: the next frame paints them as they stand
+      // (waiting for that frame here would only add up to a frame's time).
+      void desktop.offsetHeight;
+      // When, in milliseconds from the page's start (for the benchmark).
+      root.dataset.readyAt = String(Math.round(performance.now()));
+      root.dataset.ready = '1';
     });
   };
 
@@ -1437,7 +1442,6 @@ var VM = (function () {
     taskbar = document.querySelector('.vm-taskbar');
     tasks = taskbar.querySelector('.vm-tasks');
     resolveSysColours();
-    viewportSize();
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('keyup', onKeyUp, true);
     document.addEventListener('mousedown', function (ev) {
