@@ -83,6 +83,7 @@ var VM = (function () {
     setTimeout(function () { vm.asleep = false; w(); }, 0);
   }
   vm.waitForInput = function (wakeUp) {
+    settleFocus();
     if (vm.queue.length) { wakeUp(); return; }
     vm.asleep = true;
     vm.wake = wakeUp;
@@ -381,14 +382,44 @@ var VM = (function () {
     for (var b in vm.boxes) vm.boxes[b].el.classList.toggle('vm-active', vm.boxes[b] === f);
     f.el.style.zIndex = ++vm.z;
     vm.active = id;
-    if (f.box) { f.ok.focus(); return; }
+    if (f.box) { settleFocus(); f.ok.focus(); return; }
     // The keyboard goes to the window's own focused control, else to the window.
     var c = vm.controls[f.lastFocus];
-    if (document.activeElement && formOf(document.activeElement) === id) return;
+    var now = focusedElement();
+    if (now && formOf(now) === id) return;
     focusElement(c ? (c.input || c.el) : f.el);
   }
 
+  // While the program builds its first windows, a focus is only noted: focusing lays the
+  // page out, which halfway through the windows is a whole layout thrown away. The last
+  // one noted is given when the program is done (ready) or first waits for the user.
+  var startingFocus = { on: true, element: null };
+  function focusedElement() {
+    return startingFocus.on && startingFocus.element ? startingFocus.element : document.activeElement;
+  }
+  function settleFocus() {
+    if (!startingFocus.on) return;
+    var e = startingFocus.element;
+    startingFocus.on = false;
+    startingFocus.element = null;
+    if (e) focusElement(e);
+  }
+  // Whether focus() would take: in the page, the windows and controls are hidden, made
+  // inert and disabled through their own attributes and inline styles.
+  function canFocus(e) {
+    if (!e.isConnected || e.disabled) return false;
+    var visibility = '';
+    for (var n = e; n && n.style; n = n.parentElement) {
+      if (n.style.display === 'none' || n.hasAttribute('inert')) return false;
+      if (!visibility) visibility = n.style.visibility;
+    }
+    return visibility !== 'hidden';
+  }
   function focusElement(e) {
+    if (startingFocus.on) {
+      if (canFocus(e)) startingFocus.element = e;
+      return;
+    }
     vm.applyingFocus = true;
     try { e.focus({ preventScroll: true }); } finally { vm.applyingFocus = false; }
   }
@@ -589,7 +620,7 @@ var VM = (function () {
     if (!c) return;
     var f = vm.forms[c.form];
     f.lastFocus = id;
-    if (vm.active === c.form || document.activeElement === document.body) focusElement(c.input || c.el);
+    if (vm.active === c.form || focusedElement() === document.body) focusElement(c.input || c.el);
   };
   vm.controlMarker = function (id, x, y) {
     var m = vm.controls[id].marker;
@@ -1210,6 +1241,7 @@ var VM = (function () {
   };
 
   vm.clipboardWrite = function (text) {
+    settleFocus();
     vm.clip = text;
     var fallback = function () {
       // Where the asynchronous API is refused: the document's copy command.
@@ -1227,6 +1259,7 @@ var VM = (function () {
     else fallback();
   };
   vm.clipboardRead = function (done) {
+    settleFocus();
     if (!navigator.clipboard || !navigator.clipboard.readText) { done(false, vm.clip); return; }
     vm.asleep = true;
     var finished = false;
@@ -1250,6 +1283,7 @@ var VM = (function () {
   // Files: the browser's chooser for one to open (copied into the module's files), and a
   // download for one saved.
   vm.chooseFile = function (extension, folder, done) {
+    settleFocus();
     var input = document.createElement('input');
     input.type = 'file';
     if (extension) input.accept = '.' + extension;
@@ -1424,8 +1458,8 @@ var VM = (function () {
   };
 
   vm.ready = function () {
-    var faces = ['12px "VM PGothic"', '12px "VM Gothic"'].map(function (f) { return document.fonts.load(f); });
-    Promise.all(faces).catch(function () {}).then(function () {
+    settleFocus();
+    (faces || loadFaces()).catch(function () {}).then(function () {
       // The windows laid out in their faces: the next frame paints them as they stand
       // (waiting for that frame here would only add up to a frame's time).
       void desktop.offsetHeight;
@@ -1437,7 +1471,15 @@ var VM = (function () {
 
   // ---- the page ----
 
+  // The faces the first windows draw in, loaded (read and decoded) while the program is
+  // still arriving rather than at the first layout that needs them (index.html begins it).
+  var faces = null;
+  function loadFaces() {
+    return Promise.all(['12px "VM PGothic"', '12px "VM Gothic"'].map(function (f) { return document.fonts.load(f); }));
+  }
+
   vm.init = function () {
+    faces = typeof VM_FACES === 'object' && VM_FACES ? VM_FACES : loadFaces();  // index.html's, begun earlier
     desktop = document.getElementById('vm-desktop');
     taskbar = document.querySelector('.vm-taskbar');
     tasks = taskbar.querySelector('.vm-tasks');
@@ -1497,8 +1539,8 @@ if (typeof VM_WASM !== 'undefined') {
   };
 }
 Module.onRuntimeInitialized = function () { VM.running = true; };
+// The page's own part (its listeners, the system colours) is set up while the
+// WebAssembly is still arriving: nothing of it needs the program.
+VM.init();
 Module.preRun = Module.preRun || [];
-Module.preRun.push(function () {
-  VM.init();
-  VM.loadSettingsIntoFiles();
-});
+Module.preRun.push(function () { VM.loadSettingsIntoFiles(); });
