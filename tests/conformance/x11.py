@@ -4,6 +4,7 @@ display (wine's windows are X windows, so the same tools reach both). Input goes
 through the X server (xdotool), pixels come from a screenshot of the root window
 (ImageMagick's import), the clipboard through xclip."""
 
+import errno
 import os
 import shutil
 import signal
@@ -16,6 +17,20 @@ from view import Shot, View, Window
 
 SCREEN = (1024, 768)
 
+
+
+def _busy_retry(start):
+    """Runs start(), again while the copied program is "text file busy": another thread's
+    child, forked while this thread was still writing the copy, holds it open for writing
+    until that child's exec, so an exec of the copy can fail for a moment."""
+    for _ in range(100):
+        try:
+            return start()
+        except OSError as e:
+            if e.errno != errno.ETXTBSY:
+                raise
+            time.sleep(0.05)
+    return start()
 
 class X11View(View):
     def __init__(self, program, work):
@@ -79,8 +94,9 @@ class X11View(View):
             with open(os.path.join(self.folder, "velmora.ini"), "wb") as f:
                 f.write(text.encode(self.encoding))
         self.log = open(os.path.join(self.folder, "out.log"), "w")
-        self.proc = subprocess.Popen(self.command(), cwd=self.folder, env=self.env, stdout=self.log,
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+        self.proc = _busy_retry(lambda: subprocess.Popen(self.command(), cwd=self.folder, env=self.env,
+                                                         stdout=self.log, stderr=subprocess.STDOUT,
+                                                         start_new_session=True))
         self.main_id = None
         deadline = time.time() + self.start_timeout
         while time.time() < deadline:
@@ -120,7 +136,8 @@ class X11View(View):
         os.makedirs(folder, exist_ok=True)
         shutil.copy(self.program, os.path.join(folder, self.executable_name()))
         before = {w.id for w in self.windows()}
-        r = subprocess.run(self.command() + list(args), cwd=folder, env=self.env, capture_output=True, timeout=60)
+        r = _busy_retry(lambda: subprocess.run(self.command() + list(args), cwd=folder, env=self.env,
+                                               capture_output=True, timeout=60))
         out = r.stdout.decode(self.encoding, errors="replace").replace("\r\n", "\n")
         if any(w.id not in before for w in self.windows()):
             out += " (and it showed a window)"
