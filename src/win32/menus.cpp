@@ -3,6 +3,7 @@
 // screenful at a time (see FormWin::Popups in menus.h).
 #include "win32/menus.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -63,6 +64,13 @@ struct FormWin::Popups::Popup {
     int width = 0;
     HWND window = nullptr;  // the system's window that shows it, once found
     int looks = 0;          // times that window was looked for since the popup was filled
+    // What assistive technology reads as each shown row's name: an owner-drawn row has no
+    // text of its own, so its item data points at its slot here, renamed as the rows move.
+    struct Name {
+        MSAAMENUINFO msaa;
+        std::u16string text;
+    };
+    std::vector<Name> names;
 };
 
 FormWin::Popups::Popups(FormWin& win) : win_(win) {}
@@ -213,6 +221,7 @@ void FormWin::Popups::fill(Popup& p) {
     p.window = nullptr;
     p.looks = 0;
     while (GetMenuItemCount(p.menu) > 0) DeleteMenu(p.menu, 0, MF_BYPOSITION);
+    p.names.clear();
     const int fit = rowsThatFit();
     // The rows, and the widest caption among them, in one pass over the items.
     p.rows.clear();
@@ -286,9 +295,25 @@ void FormWin::Popups::fill(Popup& p) {
     p.first = 0;
     check_ = GetSystemMetrics(SM_CXMENUCHECK);
     p.width = check_ + 4 + widest + check_ + 8;
+    p.names.assign(static_cast<size_t>(p.slots), Popup::Name{});
+    nameRows(p);
     for (int slot = 0; slot < p.slots; ++slot)
         AppendMenuW(p.menu, MF_OWNERDRAW, p.firstId + static_cast<UINT>(slot),
-                    reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(slot)));
+                    reinterpret_cast<LPCWSTR>(&p.names[static_cast<size_t>(slot)]));
+}
+
+void FormWin::Popups::nameRows(Popup& p) {
+    for (size_t slot = 0; slot < p.names.size(); ++slot) {
+        Popup::Name& n = p.names[slot];
+        const size_t row = static_cast<size_t>(p.first) + slot;
+        if (row < p.rows.size() && !p.rows[row].isSeparator())
+            n.text.assign(p.rows[row].caption());
+        else
+            n.text.clear();
+        n.msaa.dwMSAASignature = MSAA_MENU_SIG;
+        n.msaa.cchWText = static_cast<DWORD>(n.text.size());
+        n.msaa.pszWText = reinterpret_cast<LPWSTR>(n.text.data());
+    }
 }
 
 void FormWin::Popups::choose(unsigned id) {
@@ -533,6 +558,7 @@ void FormWin::Popups::scrollTo(Popup& p, int first) {
     first = std::clamp(first, 0, std::max(0, static_cast<int>(p.rows.size()) - p.slots));
     if (first == p.first) return;
     p.first = first;
+    nameRows(p);
     if (p.window) {
         RedrawWindow(p.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         return;

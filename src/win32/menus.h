@@ -35,7 +35,8 @@ struct FormWin::TopView final : forms::View {
 // item, so they stay far inside WM_COMMAND's 16 bits. Such a popup's window paints all its
 // rows in one pass (one WM_PAINT of our own, not one WM_DRAWITEM per row, each of which is
 // a call back from the system's menu code); WM_DRAWITEM then only redraws the row whose
-// selection changed.
+// selection changed. Each shown row's item data names it to assistive technology by the
+// row it shows now (MSAAMENUINFO), as a native row's text does.
 class FormWin::Popups {
 public:
     explicit Popups(FormWin& win);
@@ -79,6 +80,8 @@ private:
     void drawRow(HDC dc, const RECT& r, const Popup& p, int slot, bool selected, bool noAccel);
     // The window that shows p, once the system has made it: painted by paint() from then on.
     void takeWindow(Popup& p);
+    // Each shown row's name for assistive technology, from the rows shown now.
+    void nameRows(Popup& p);
     void paint(Popup& p, HWND h);
     static LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l);
     LRESULT menuChar(HMENU menu, char16_t c);

@@ -1,8 +1,9 @@
 // The favourites menus of the Win32 view with the most favourites the program keeps
 // (32,767): opened from the menu bar and worked with the keys of a native menu in the
 // system's own menu loop, the last favourite is chosen and offered for deletion, the
-// first again after going round, every shown row's id fits WM_COMMAND, and the rows the
-// popup paints at once are those the system draws row by row.
+// first again after going round, every shown row's id fits WM_COMMAND, the rows the
+// popup paints at once are those the system draws row by row, and each shown row is
+// named to assistive technology by the favourite it shows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "support/temp_folder.h"
 //
 #include <windows.h>
+//
+#include <oleacc.h>
 
 #include "win32/formwin.h"
 #include "win32/win32platform.h"
@@ -242,6 +245,55 @@ TEST_F(FavouritesMenuTest, ThePopupPaintsTheRowsAsTheSystemDrawsThem) {
     const char* const where[] = {"opened", "Page Down from the second row", "End", "Up twice from the last"};
     ASSERT_EQ(g_painted.size(), std::size(where));
     for (size_t i = 0; i < g_painted.size(); ++i) EXPECT_EQ(g_painted[i], 0) << where[i];
+}
+
+// Each shown row's name as assistive technology reads an owner-drawn row's (the
+// MSAAMENUINFO its item data points at), "?" where it has none or it is not terminated.
+std::vector<std::u16string> accessibleNames(HMENU menu) {
+    std::vector<std::u16string> names;
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        MENUITEMINFOW mii{};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_DATA;
+        const auto* info = GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mii)
+                               ? reinterpret_cast<const MSAAMENUINFO*>(mii.dwItemData)
+                               : nullptr;
+        if (!info || info->dwMSAASignature != MSAA_MENU_SIG || info->pszWText[info->cchWText] != 0)
+            names.push_back(u"?");
+        else
+            names.emplace_back(reinterpret_cast<const char16_t*>(info->pszWText), info->cchWText);
+    }
+    return names;
+}
+std::vector<std::vector<std::u16string>> g_names;  // at each check, of the choose sub-menu
+
+// The rows are named by what they show as the popup opens and after they have moved.
+TEST_F(FavouritesMenuTest, ShownRowsAreNamedToAssistiveTechnologyByTheRowsTheyShow) {
+    g_names.clear();
+    g_check = [] { g_names.push_back(accessibleNames(GetSubMenu(GetSubMenu(GetMenu(g_target), 2), 1))); };
+    const auto check = vk(0);
+    menuKeys({ch(L's'), check, vk(VK_NEXT), check, vk(VK_END), check, vk(VK_ESCAPE), vk(VK_ESCAPE),
+              vk(VK_ESCAPE)});
+    g_check = nullptr;
+    ASSERT_EQ(g_names.size(), 3u);
+    // The sub-menu's rows: the items of the list that are shown.
+    std::vector<std::u16string_view> rows;
+    const forms::MenuArray& list = f->mnuFavSelList;
+    for (int i = 0; i < list.size(); ++i)
+        if (list.exists(i) && list.visible(i)) rows.push_back(list.caption(i));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kMost));
+    const int n = static_cast<int>(g_names[0].size());
+    ASSERT_GT(n, 3);
+    // Page Down from the first row moves the rows on by a screenful less one.
+    const int firsts[] = {0, n - 1, kMost - n};
+    const char* const where[] = {"opened", "Page Down", "End"};
+    for (size_t c = 0; c < g_names.size(); ++c) {
+        SCOPED_TRACE(where[c]);
+        ASSERT_EQ(static_cast<int>(g_names[c].size()), n);
+        for (int slot = 0; slot < n; ++slot)
+            EXPECT_EQ(g_names[c][static_cast<size_t>(slot)], rows[static_cast<size_t>(firsts[c] + slot)])
+                << "row " << slot;
+    }
 }
 
 // Every row shown has a menu id that WM_COMMAND carries whole, and the rows shown are a
