@@ -5,7 +5,9 @@ in headless chromium: from the key's event (its timeStamp) to the first frame dr
 with the new pop-up in it (the animation frame that shows it, then a task after it).
 Each run is a fresh start of the page (a browser context of its own) opening, by keys
 as a user does, the menu (Alt+A), its "choose" list (S), and after Esc its "delete"
-list (D). Prints the medians, their spread and the target (20 ms).
+list (D). The reference, in runs alternating with those: the same openings with a short
+list of favourites (FEW), whose pop-ups come to the page whole. Prints the medians, their
+spread and the target (20 ms).
 
     bench/web/menu.py PAGE_FOLDER [RUNS] [--ratio R]"""
 
@@ -20,6 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import web  # noqa: E402
 
 MANY = 32767
+FEW = 16
 TARGET_MS = 20.0
 
 # Notes, for every pop-up the page adds, the time from the last key's event to the
@@ -51,8 +54,8 @@ WATCH = r"""(() => {
 })()"""
 
 
-def many_favourites():
-    lines = ["[Favorites]"] + [f"No.{n}=RGB({n % 256},{n // 256 % 256},7)" for n in range(1, MANY + 1)]
+def favourites(count):
+    lines = ["[Favorites]"] + [f"No.{n}=RGB({n % 256},{n // 256 % 256},7)" for n in range(1, count + 1)]
     return "\n".join(lines) + "\n"
 
 
@@ -82,7 +85,8 @@ def run_once(v, settings):
     v.key("alt+a", "s")
     again = opened(v, 5)
     v.key("Escape", "Escape")
-    return {"menu": menu, "choose list": choose, "delete list": delete, "choose list again": again}
+    return {"first opening of the menu": menu, "first opening of the choose list": choose,
+            "first opening of the delete list": delete, "second opening of the choose list": again}
 
 
 def main():
@@ -99,25 +103,30 @@ def main():
     runs = int(args[1]) if len(args) > 1 else 11
     work = web.temp_folder()
     v = web.WebView(root, work, ratio=ratio)
-    settings = many_favourites()
-    times = {}
+    settings = {MANY: favourites(MANY), FEW: favourites(FEW)}
+    times = {MANY: {}, FEW: {}}
     try:
         v.open()
-        run_once(v, settings)  # not counted: the browser's own first use of the page
-        for _ in range(runs):
-            for k, t in run_once(v, settings).items():
-                times.setdefault(k, []).append(t)
+        run_once(v, settings[MANY])  # not counted: the browser's own first use of the page
+        for i in range(runs):
+            # Alternately, in both orders, so that neither always follows the other.
+            for count in ((MANY, FEW) if i % 2 == 0 else (FEW, MANY)):
+                for k, t in run_once(v, settings[count]).items():
+                    times[count].setdefault(k, []).append(t)
     finally:
         v.close()
         web.remove(work)
     worst = 0.0
-    for k, ts in times.items():
-        q = statistics.quantiles(ts, n=4) if len(ts) > 1 else [ts[0]] * 3
-        med = statistics.median(ts)
-        if k != "choose list again":
-            worst = max(worst, med)
-        print(f"web favourites menu ({MANY:,} favourites, ratio {ratio:g}), first opening of the {k}: median "
-              f"{med:.1f} ms (quartiles {q[0]:.1f}-{q[2]:.1f}, range {min(ts):.1f}-{max(ts):.1f}, {len(ts)} runs)")
+    for k in times[MANY]:
+        for count in (MANY, FEW):
+            ts = times[count][k]
+            q = statistics.quantiles(ts, n=4) if len(ts) > 1 else [ts[0]] * 3
+            med = statistics.median(ts)
+            if count == MANY and k.startswith("first"):
+                worst = max(worst, med)
+            print(f"web favourites menu ({count:,} favourites, ratio {ratio:g}), {k}: median "
+                  f"{med:.1f} ms (quartiles {q[0]:.1f}-{q[2]:.1f}, range {min(ts):.1f}-{max(ts):.1f}, "
+                  f"{len(ts)} runs)")
     print(f"web favourites menu: slowest median of a first opening {worst:.1f} ms (target < {TARGET_MS:g} ms)"
           f"{'' if worst < TARGET_MS else '  NOT MET'}")
     return 0

@@ -959,7 +959,7 @@ var VM = (function () {
     if (p.long) {
       // As wide as its widest caption: the program sends the longest ones to measure.
       if (!vm.measure) vm.measure = document.createElement('canvas').getContext('2d');
-      vm.measure.font = getComputedStyle(box).font;
+      vm.measure.font = vm.popupFont || (vm.popupFont = getComputedStyle(box).font);
       var widestPx = 0;
       for (var w of widest.split('\n')) widestPx = Math.max(widestPx, vm.measure.measureText(w).width);
       p.inner.style.width = Math.ceil(widestPx + 18 + 16 + 10 + 8) + 'px';
@@ -969,6 +969,9 @@ var VM = (function () {
     }
     var bw = box.getBoundingClientRect();
     if (bw.right > innerWidth) box.style.left = Math.max(0, innerWidth - bw.width) + 'px';
+    // The pop-ups' font (their class's), read once while the page is laid out anyway: a
+    // long list measures its captions in it without a style pass of its own.
+    if (!vm.popupFont) vm.popupFont = getComputedStyle(box).font;
     vm.popupForm = form;
     vm.popupTop = top;
     if (vm.menuByKey) { highlightRow(level, nextRow(level, -1, 1)); }
