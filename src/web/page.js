@@ -1611,9 +1611,13 @@ var VM = (function () {
       send({ type: E.SessionEnd });
     });
     if (window.matchMedia) {
-      var mq = matchMedia('(prefers-color-scheme: dark)');
+      // The system colour keywords follow the light or dark scheme and the forced colours
+      // of a high-contrast desktop.
       var changed = function () { resolveSysColours(); send({ type: E.ColoursChanged }); };
-      if (mq.addEventListener) mq.addEventListener('change', changed);
+      for (var query of ['(prefers-color-scheme: dark)', '(forced-colors: active)']) {
+        var mq = matchMedia(query);
+        if (mq.addEventListener) mq.addEventListener('change', changed);
+      }
     }
     document.getElementById('vm-ini-save').addEventListener('click', downloadSettings);
     var input = document.getElementById('vm-ini-file');

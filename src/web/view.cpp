@@ -409,6 +409,7 @@ void Views::coloursChanged() {
     for (auto& [f, v] : forms_)
         for (const auto& c : v->controls())
             if (c->control()) c->changed(Prop::BackColor);
+    forms::Form::userSysColoursChanged();
 }
 
 void Views::drain() {
