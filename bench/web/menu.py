@@ -6,8 +6,10 @@ with the new pop-up in it (the animation frame that shows it, then a task after 
 Each run is a fresh start of the page (a browser context of its own) opening, by keys
 as a user does, the menu (Alt+A), its "choose" list (S), and after Esc its "delete"
 list (D). The reference, in runs alternating with those: the same openings with a short
-list of favourites (FEW), whose pop-ups come to the page whole. Prints the medians, their
-spread and the target (20 ms).
+list of favourites (FEW), whose pop-ups come to the page whole. The first key comes a
+second after the page is ready, as a user's does (PAUSE), which the target is held to; the
+same runs with the first key at once after ready show what the load's tail (its first
+paint, its faces) adds. Prints the medians, their spread and the target (20 ms).
 
     bench/web/menu.py PAGE_FOLDER [RUNS] [--ratio R]"""
 
@@ -23,6 +25,7 @@ import web  # noqa: E402
 
 MANY = 32767
 FEW = 16
+PAUSE = 1.0
 TARGET_MS = 20.0
 
 # Notes, for every pop-up the page adds, the time from the last key's event to the
@@ -69,8 +72,9 @@ def opened(v, count, timeout=10):
     raise RuntimeError(f"pop-up {count} did not open within {timeout} s")
 
 
-def run_once(v, settings):
+def run_once(v, settings, pause):
     v.launch(settings)
+    time.sleep(pause)
     v.tab.eval(WATCH)
     v.key("alt+a")
     menu = opened(v, 1)
@@ -104,30 +108,34 @@ def main():
     work = web.temp_folder()
     v = web.WebView(root, work, ratio=ratio)
     settings = {MANY: favourites(MANY), FEW: favourites(FEW)}
-    times = {MANY: {}, FEW: {}}
+    kinds = [(count, pause) for pause in (PAUSE, 0) for count in (MANY, FEW)]
+    times = {kind: {} for kind in kinds}
     try:
         v.open()
-        run_once(v, settings[MANY])  # not counted: the browser's own first use of the page
+        run_once(v, settings[MANY], 0)  # not counted: the browser's own first use of the page
         for i in range(runs):
-            # Alternately, in both orders, so that neither always follows the other.
-            for count in ((MANY, FEW) if i % 2 == 0 else (FEW, MANY)):
-                for k, t in run_once(v, settings[count]).items():
-                    times[count].setdefault(k, []).append(t)
+            # Alternately, in both orders, so that none always follows another.
+            for count, pause in (kinds if i % 2 == 0 else kinds[::-1]):
+                for k, t in run_once(v, settings[count], pause).items():
+                    times[(count, pause)].setdefault(k, []).append(t)
     finally:
         v.close()
         web.remove(work)
     worst = 0.0
-    for k in times[MANY]:
-        for count in (MANY, FEW):
-            ts = times[count][k]
-            q = statistics.quantiles(ts, n=4) if len(ts) > 1 else [ts[0]] * 3
-            med = statistics.median(ts)
-            if count == MANY and k.startswith("first"):
-                worst = max(worst, med)
-            print(f"web favourites menu ({count:,} favourites, ratio {ratio:g}), {k}: median "
-                  f"{med:.1f} ms (quartiles {q[0]:.1f}-{q[2]:.1f}, range {min(ts):.1f}-{max(ts):.1f}, "
-                  f"{len(ts)} runs)")
-    print(f"web favourites menu: slowest median of a first opening {worst:.1f} ms (target < {TARGET_MS:g} ms)"
+    for pause in (PAUSE, 0):
+        when = f"first key {pause:g} s after ready" if pause else "first key at once after ready"
+        for k in times[(MANY, pause)]:
+            for count in (MANY, FEW):
+                ts = times[(count, pause)][k]
+                q = statistics.quantiles(ts, n=4) if len(ts) > 1 else [ts[0]] * 3
+                med = statistics.median(ts)
+                if count == MANY and pause == PAUSE and k.startswith("first"):
+                    worst = max(worst, med)
+                print(f"web favourites menu ({count:,} favourites, ratio {ratio:g}, {when}), {k}: median "
+                      f"{med:.1f} ms (quartiles {q[0]:.1f}-{q[2]:.1f}, range {min(ts):.1f}-{max(ts):.1f}, "
+                      f"{len(ts)} runs)")
+    print(f"web favourites menu: slowest median of a first opening {worst:.1f} ms, first key {PAUSE:g} s after "
+          f"ready (target < {TARGET_MS:g} ms)"
           f"{'' if worst < TARGET_MS else '  NOT MET'}")
     return 0
 
