@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 #include "qt/arraymenu_impl.h"
@@ -83,8 +84,13 @@ public:
         return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
     QStringList actionNames() const override { return {pressAction()}; }
+    // Chosen from the event loop, not inside the call: a row may open a modal dialog, and
+    // the assistive tool's call would get no answer until that dialog closed.
     void doAction(const QString& name) override {
-        if (name == pressAction() && isValid()) menu_->d_->choose(row_);
+        if (name != pressAction() || !isValid()) return;
+        QTimer::singleShot(0, menu_.data(), [menu = menu_, row = row_] {
+            if (menu && row < menu->d_->rowCount()) menu->d_->choose(row);
+        });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

@@ -1183,8 +1183,16 @@ var VM = (function () {
 
   // ---- the platform's services ----
 
-  vm.viewportWidth = function () { return innerWidth; };
-  vm.viewportHeight = function () { return innerHeight - TASKBAR; };
+  // The viewport's size, read once and again after a resize: reading innerWidth lays the
+  // page out, which in the middle of building the first windows costs a whole layout.
+  var viewport = null;
+  function viewportSize() {
+    if (!viewport) viewport = { w: innerWidth, h: innerHeight };
+    return viewport;
+  }
+  addEventListener('resize', function () { viewport = null; });
+  vm.viewportWidth = function () { return viewportSize().w; };
+  vm.viewportHeight = function () { return viewportSize().h - TASKBAR; };
 
   var audio = null;
   vm.beep = function () {
@@ -1429,6 +1437,7 @@ var VM = (function () {
     taskbar = document.querySelector('.vm-taskbar');
     tasks = taskbar.querySelector('.vm-tasks');
     resolveSysColours();
+    viewportSize();
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('keyup', onKeyUp, true);
     document.addEventListener('mousedown', function (ev) {
@@ -1475,6 +1484,14 @@ var VM = (function () {
   return vm;
 })();
 
+// The module the page began compiling at its first line (index.html).
+if (typeof VM_WASM !== 'undefined') {
+  Module.instantiateWasm = function (imports, receive) {
+    VM_WASM.then(function (module) { return WebAssembly.instantiate(module, imports).then(function (i) { receive(i, module); }); })
+      .catch(function (e) { console.error('velmora: the program could not start: ' + e); });
+    return {};
+  };
+}
 Module.onRuntimeInitialized = function () { VM.running = true; };
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {

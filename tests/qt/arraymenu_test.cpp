@@ -211,6 +211,8 @@ TEST_F(ArrayMenuTest, AssistiveTechnologySeesEveryRowAsAMenuItem) {
     EXPECT_TRUE(menu->child(0)->state().focused);
     EXPECT_EQ(menu->focusChild(), menu->child(0));
     menu->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(m.clicks.empty());  // chosen from the event loop: the call itself returns first
+    QCoreApplication::processEvents();
     EXPECT_EQ(m.clicks, std::vector<int>{1});
 }
 

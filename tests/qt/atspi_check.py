@@ -346,6 +346,29 @@ def check_dialog(app, main):
     xdo("key", "Escape")
     wait_for(lambda: not showing(dialog[0]), 5.0)
 
+    # Through the row's press action, as a screen reader chooses it: the call answers at
+    # once (the bus would time out after 25 s if it waited for the modal dialog), and the
+    # dialog opens.
+    xdo("key", "alt+a")
+    wait_for(lambda: favourites and [p for p in children(favourites[0]) if showing(p)], 3.0)
+    xdo("key", "d")
+    popup = wait_for(lambda: shown_popup(("お気に入りの削除(D)",)), 3.0)
+    rows = [r for r in children(popup[0]) if role(r) == "menu item"] if popup else []
+    if not check(rows, "the deletion menu's rows are on the bus", "no rows"):
+        return
+    started = time.monotonic()
+    try:
+        answered = press(rows[0])
+    except GLib.Error as e:
+        answered = e.message
+    took = time.monotonic() - started
+    check(answered is True and took < 5.0, "a row's press action answers while its dialog is open",
+          f"answer {answered!r} after {took:.1f} s")
+    dialog = wait_for(lambda: [w for w in windows(app) if showing(w) and find_all(w, "push button", "ｷｬﾝｾﾙ(C)")], 5.0)
+    if check(dialog, "a row's press action opens the deletion dialog", "not shown"):
+        xdo("key", "Escape")
+        wait_for(lambda: not showing(dialog[0]), 5.0)
+
 
 def main():
     app = wait_for(application, 30.0)
