@@ -173,9 +173,13 @@ void ReplaceNumbered(const std::string& path, std::u16string_view section, std::
     // decimal in place.
     std::string contents = headerOf(section);
     size_t at = contents.size();
-    const size_t perKey = key.size() + 5 + 1 + newline.size();
+    // Sized for keys with as many digits as the last one's (five for the favourites'
+    // 32,767).
+    size_t maxDigits = 1;
+    for (size_t v = values.size(); v >= 10; v /= 10) ++maxDigits;
+    const size_t perKey = key.size() + maxDigits + 1 + newline.size();
     contents.resize(at + values.size() * perKey + values.text().size());
-    char number[8] = {'0'};
+    char number[24] = {'0'};
     size_t digits = 1;
     const auto countUp = [&] {
         size_t d = digits;
@@ -190,10 +194,11 @@ void ReplaceNumbered(const std::string& path, std::u16string_view section, std::
     };
     for (size_t i = 0; i < values.size(); ++i) {
         const std::u16string_view v = values[i];
-        if (contents.size() - at < perKey + v.size())
-            contents.resize(std::max(at + perKey + v.size(), contents.size() * 2));
-        char* to = contents.data() + at;
         countUp();
+        // The room this entry needs as plain ASCII, its key's digits counted as they are.
+        const size_t need = key.size() + digits + 1 + v.size() + newline.size();
+        if (contents.size() - at < need) contents.resize(std::max(at + need, contents.size() * 2));
+        char* to = contents.data() + at;
         std::memcpy(to, key.data(), key.size());
         to += key.size();
         std::memcpy(to, number, digits);

@@ -204,6 +204,18 @@ TEST_F(IniTest, TheNumberedWriteGivesTheBytesOfTheGeneralOne) {
     }
     ini::ReplaceNumbered(path(), u"Favorites", favlist::kKeyStart, forms::TextList{}, {});
     EXPECT_FALSE(fs::exists(file()));
+
+    // A list longer than the favourites' limit is written whole, keys of six digits and
+    // all (111,106 entries: where room counted for keys of five digits would run out at
+    // the last one).
+    forms::TextList longList;
+    std::string expected = "[Favorites]\n";
+    for (int i = 1; i <= 111106; ++i) {
+        longList.push_back(u"x");
+        expected += "No." + std::to_string(i) + "=x\n";
+    }
+    ini::ReplaceNumbered(path(), u"Favorites", favlist::kKeyStart, longList, {});
+    EXPECT_EQ(files::read(file()), expected);
 }
 #endif
 
