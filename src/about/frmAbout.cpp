@@ -23,6 +23,8 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 bool isSeparator(char c) { return c == '/'; }
 #endif
 
+constexpr char16_t kFolderTip[] = u"設定ファイルのあるフォルダーをファイルマネージャーで開く";
+
 // What the fixed-pitch face of the path fits on one line of its label.
 constexpr int kPathColumns = 52;
 
@@ -97,7 +99,7 @@ frmAbout::frmAbout(frmColor& main) : Main(main) {
 
     cmdFolder.create(*this, nullptr, "cmdFolder", {240, 2055, 2055, 315});
     cmdFolder.setCaption(u"フォルダーを開く(&O)");
-    cmdFolder.setToolTip(u"設定ファイルのあるフォルダーをファイルマネージャーで開く");
+    cmdFolder.setToolTip(kFolderTip);
     cmdClose.create(*this, nullptr, "cmdClose", {3600, 2055, 1560, 315});
     cmdClose.setCaption(u"閉じる(&C)");
     cmdClose.isDefault = true;
@@ -127,8 +129,11 @@ void frmAbout::ShowAbout() {
     lblFileCaption.setCaption(there ? u"設定ファイル:" : u"設定ファイル (お気に入りを保存すると作られます):");
     lblFile.setCaption(BrokenPath(forms::fromUtf8(path), kPathColumns));
     lblFile.accessibleValueChanged();
-    // A folder that is not there yet cannot be shown.
-    cmdFolder.setEnabled(exists(FileFolder(), true));
+    // A folder that is not there yet cannot be shown. Where there are no folders at all,
+    // the button stays within reach, saying why and what to do instead.
+    const std::u16string why = forms::platform().openFolderUnavailable();
+    cmdFolder.setToolTip(why.empty() ? kFolderTip : why);
+    cmdFolder.setEnabled(!why.empty() || exists(FileFolder(), true));
     showModal();
 }
 
@@ -145,6 +150,10 @@ void frmAbout::Form_QueryUnload(int16_t& cancel, int16_t reason) {
 }
 
 void frmAbout::cmdFolder_Click() {
+    if (const std::u16string why = forms::platform().openFolderUnavailable(); !why.empty()) {
+        forms::platform().messageBox(why, forms::platform().appTitle(), forms::Platform::Icon::Information);
+        return;
+    }
     const std::string folder = FileFolder();
     if (!forms::platform().openFolder(folder))
         forms::platform().messageBox(u"フォルダーを開けませんでした。\n" + forms::fromUtf8(folder),

@@ -79,6 +79,8 @@ public:
         openedFolders.push_back(folder);
         return opensFolders;
     }
+    std::u16string noFolders;  // openFolderUnavailable's answer
+    std::u16string openFolderUnavailable() override { return noFolders; }
 
     // The file dialogs: each one asked is recorded (save: true for the save dialog), and
     // onFileDialog plays the user; unset, the user cancels.

@@ -128,6 +128,9 @@ public:
         (void)folder;
         return false;
     }
+    // Empty where folders can be shown; otherwise why not, in words for the user (a web
+    // page has no folders: its settings file lives in the browser).
+    virtual std::u16string openFolderUnavailable() { return {}; }
 
 protected:
     // Where reportQuietly writes: standard error, one line after the program's title; a

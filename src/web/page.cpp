@@ -15,6 +15,7 @@ EM_JS(void, vm_form_show, (int f, int visible, int modal), { VM.formShow(f, !!vi
 EM_JS(void, vm_form_state, (int f, int minimised), { VM.formState(f, !!minimised); });
 EM_JS(void, vm_form_caption, (int f, const char16_t* caption), { VM.formCaption(f, UTF16ToString(caption)); });
 EM_JS(void, vm_form_remove, (int f), { VM.formRemove(f); });
+EM_JS(void, vm_form_drop_target, (int f), { VM.formDropTarget(f); });
 
 EM_JS(void, vm_control_create, (int c, int f, int parent, int kind, const char* name), {
     VM.controlCreate(c, f, parent, kind, UTF8ToString(name));
@@ -40,6 +41,10 @@ EM_JS(void, vm_control_index, (int c, int i), { VM.controlIndex(c, i); });
 EM_JS(void, vm_control_focus, (int c), { VM.controlFocus(c); });
 EM_JS(void, vm_control_marker, (int c, int x, int y), { VM.controlMarker(c, x, y); });
 EM_JS(void, vm_control_pointer, (int c, int cross), { VM.controlPointer(c, !!cross); });
+EM_JS(void, vm_control_draggable, (int c, int on), { VM.controlDraggable(c, !!on); });
+EM_JS(void, vm_drag_offer, (int flags, const char16_t* text, const uint8_t* colour, int n), {
+    VM.dragOffer(flags, UTF16ToString(text), String.fromCharCode.apply(null, HEAPU8.subarray(colour, colour + n)));
+});
 
 EM_JS(void, vm_control_accessible, (int c, const char16_t* name, const char16_t* description, const char16_t* value), {
     VM.controlAccessible(c, UTF16ToString(name), UTF16ToString(description), UTF16ToString(value));
@@ -118,6 +123,7 @@ void formShow(int form, bool visible, bool modal) { vm_form_show(form, visible, 
 void formState(int form, bool minimised) { vm_form_state(form, minimised); }
 void formCaption(int form, const std::u16string& caption) { vm_form_caption(form, c16(caption)); }
 void formRemove(int form) { vm_form_remove(form); }
+void formDropTarget(int form) { vm_form_drop_target(form); }
 
 void controlCreate(int control, int form, int parent, int kind, const std::string& name) {
     vm_control_create(control, form, parent, kind, name.c_str());
@@ -147,6 +153,11 @@ void controlIndex(int control, int index) { vm_control_index(control, index); }
 void controlFocus(int control) { vm_control_focus(control); }
 void controlMarker(int control, int x, int y) { vm_control_marker(control, x, y); }
 void controlPointer(int control, bool crosshair) { vm_control_pointer(control, crosshair); }
+void controlDraggable(int control, bool draggable) { vm_control_draggable(control, draggable); }
+void dragOffer(int flags, const std::u16string& text, const std::string& colourBytes) {
+    vm_drag_offer(flags, c16(text), reinterpret_cast<const uint8_t*>(colourBytes.data()),
+                  static_cast<int>(colourBytes.size()));
+}
 
 void controlAccessible(int control, const std::u16string& name, const std::u16string& description,
                        const std::u16string& value) {

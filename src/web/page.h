@@ -20,6 +20,8 @@ void formShow(int form, bool visible, bool modal);
 void formState(int form, bool minimised);
 void formCaption(int form, const std::u16string& caption);
 void formRemove(int form);
+// The window takes drops (the page asks the program while a drag is over it).
+void formDropTarget(int form);
 
 // ---- controls ----
 // kind: the forms layer's Control::Kind as a number; parent -1: the client area.
@@ -44,6 +46,8 @@ void controlIndex(int control, int index);
 void controlFocus(int control);
 void controlMarker(int control, int x, int y);
 void controlPointer(int control, bool crosshair);
+// A drag may start on the control (the browser's drag, from a left press).
+void controlDraggable(int control, bool draggable);
 // What assistive technology says of the control (ARIA): its name, description and value
 // (empty: none of its own).
 void controlAccessible(int control, const std::u16string& name, const std::u16string& description,
@@ -56,6 +60,13 @@ void controlAccessible(int control, const std::u16string& name, const std::u16st
 inline constexpr int kRowSeparator = 1, kRowChecked = 2, kRowDisabled = 4, kRowSubmenu = 8;
 void menuPopup(int form, int top, int level, int parentRow, const std::u16string& rows);
 void menuCloseAll();
+
+// ---- drag and drop ----
+// What the drag that is starting carries (the answer to kDragStart): flags a sum of
+// kDragText and kDragColour; the colour as its application/x-color bytes, which the page
+// puts on the drag as a string of one char per byte.
+inline constexpr int kDragText = 1, kDragColour = 2;
+void dragOffer(int flags, const std::u16string& text, const std::string& colourBytes);
 
 // ---- platform services ----
 int messageBoxOpen(const std::u16string& text, const std::u16string& caption, int icon, int ownerForm);
@@ -112,6 +123,16 @@ enum EventType : int32_t {
     kPicked,
     kColoursChanged,
     kPlaced,
+    // A drag is starting on the control: the view answers with dragOffer, or nothing
+    // (no drag). kDragEnd: that drag is over (c: shift state).
+    kDragStart,
+    kDragEnd,
+    // A drag is over the window: a = the kDrag... types it carries; the result is 1 when
+    // the window takes it.
+    kDragOver,
+    // A drop on the window: a = the kDrag... types; the text holds the colour's bytes
+    // (b of them, one char each) followed by the plain text.
+    kDrop,
 };
 Event* eventSlot();
 // Sleeps until input comes (the browser runs meanwhile); the program must not hold

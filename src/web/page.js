@@ -10,7 +10,7 @@ var VM = (function () {
   var E = {
     KeyDown: 1, KeyUp: 2, Pointer: 3, Focus: 4, Close: 5, Minimise: 6, Restore: 7, Type: 8, Edit: 9, Select: 10,
     ShowList: 11, Click: 12, MenuOpen: 13, MenuChoose: 14, MenuClosed: 15, SessionEnd: 16, AccessKey: 17,
-    Picked: 18, ColoursChanged: 19, Placed: 20
+    Picked: 18, ColoursChanged: 19, Placed: 20, DragStart: 21, DragEnd: 22, DragOver: 23, Drop: 24
   };
   var ROW = { Separator: 1, Checked: 2, Disabled: 4, Submenu: 8 };
   var KINDS = ['vm-frame', 'vm-label', 'vm-text', 'vm-picture', 'vm-combo', 'vm-option', 'vm-check', 'vm-button'];
@@ -250,6 +250,13 @@ var VM = (function () {
     win.addEventListener('mousedown', function (ev) {
       // A press where nothing takes the focus leaves it where it is.
       var c = vm.controls[controlOf(ev.target)];
+      if (c && c.draggable && ev.button === 0 && !takesFocusByMouse(c)) {
+        // The browser's drag begins with this press's own handling, which also moves
+        // the focus: that is put back (dragFocus, below).
+        vm.keepFocus = { el: document.activeElement, control: c };
+        setTimeout(function () { if (vm.keepFocus && vm.keepFocus.control === c) vm.keepFocus = null; }, 0);
+        return;
+      }
       if (!c || !takesFocusByMouse(c) || (c.input && ev.target !== c.input)) ev.preventDefault();
     }, true);
     vm.forms[id] = f;
@@ -629,7 +636,11 @@ var VM = (function () {
         var p = position(c, ev);
         // A press takes the pointer (as a desktop's capture): moves and the release come
         // to this control until every button is up, also from outside it.
-        if (moves) { vm.capture = c; ev.preventDefault(); }
+        if (moves) {
+          vm.capture = c;
+          // (A left press where a drag may start keeps its default, which starts it.)
+          if (!(c.draggable && ev.button === 0)) ev.preventDefault();
+        }
         vm.keyboard(false);
         send({ type: E.Pointer, form: c.form, control: c.id, a: 0, b: BUTTON[ev.button] || 0, c: shiftOf(ev), x: p.x, y: p.y });
         if (c.kind === K.ComboBox && ev.button === 0) toggleList(c);
@@ -677,6 +688,105 @@ var VM = (function () {
     var p = position(c, ev);
     send({ type: E.Pointer, form: c.form, control: c.id, a: 2, b: BUTTON[ev.button] || 0, c: shiftOf(ev), x: p.x, y: p.y });
   }
+  // ---- drag and drop ----
+  // A drag out of a control is the browser's own, from a left press past its drag
+  // distance: at its start the program says what the drag carries, which goes on it as
+  // text/plain and application/x-color (the colour's bytes, one char each); its end is
+  // the release the drag took. A window that takes drops takes them anywhere on it, its
+  // text boxes included, asking the program while the drag is over it.
+  var COLOUR_TYPE = 'application/x-color';
+  var DRAG = { Text: 1, Colour: 2 };
+  vm.drag = null;         // the drag out of one of the page's controls under way: {c}
+  vm.dragOut = null;      // the program's answer to a drag's start
+  vm.dropPending = null;  // a drop on a window while the page's own drag is under way
+  vm.keepFocus = null;    // the focus before a press on a control that starts drags
+
+  vm.dragOffer = function (flags, text, colour) { vm.dragOut = { flags: flags, text: text, colour: colour }; };
+
+  vm.controlDraggable = function (id, on) {
+    var c = vm.controls[id];
+    if (!c) return;
+    c.draggable = on;
+    c.el.draggable = on;
+    if (c.dragWired) return;
+    c.dragWired = true;
+    c.el.addEventListener('dragstart', function (ev) {
+      ev.stopPropagation();
+      vm.dragOut = null;
+      var r = c.draggable && !vm.asleep ? send({ type: E.DragStart, form: c.form, control: c.id }) : null;
+      var out = vm.dragOut;
+      vm.dragOut = null;
+      // No drag: the press goes on as a press.
+      if (r !== 1 || !out) { ev.preventDefault(); return; }
+      // The browser's drag has the pointer now: the release does not come to the control.
+      if (vm.capture === c) vm.capture = null;
+      var dt = ev.dataTransfer;
+      if (out.flags & DRAG.Text) dt.setData('text/plain', out.text);
+      if (out.flags & DRAG.Colour) dt.setData(COLOUR_TYPE, out.colour);
+      dt.effectAllowed = 'copy';
+      vm.drag = { c: c };
+    });
+    c.el.addEventListener('dragend', function (ev) {
+      ev.stopPropagation();
+      if (!vm.drag || vm.drag.c !== c) return;
+      vm.drag = null;
+      if (vm.controls[c.id]) send({ type: E.DragEnd, form: c.form, control: c.id, c: shiftOf(ev) });
+      var d = vm.dropPending;
+      vm.dropPending = null;
+      if (d) send(d);
+    });
+  };
+
+  // The press on a control that starts drags moved the focus to it: back to where it was,
+  // once the press has been handled (moving it during the press would cancel the drag).
+  document.addEventListener('focusin', function (ev) {
+    var k = vm.keepFocus;
+    if (!k || ev.target !== k.control.el) return;
+    vm.keepFocus = null;
+    ev.stopPropagation();
+    setTimeout(function () {
+      if (document.activeElement !== ev.target) return;
+      if (k.el && k.el !== document.body && k.el.focus) focusElement(k.el); else ev.target.blur();
+    }, 0);
+  }, true);
+
+  function dragTypes(dt) {
+    var t = dt && dt.types ? [].slice.call(dt.types) : [];
+    return (t.indexOf('text/plain') >= 0 ? DRAG.Text : 0) | (t.indexOf(COLOUR_TYPE) >= 0 ? DRAG.Colour : 0);
+  }
+
+  vm.formDropTarget = function (id) {
+    var f = vm.forms[id];
+    if (!f || f.dropTarget) return;
+    f.dropTarget = true;
+    function over(ev) {
+      ev.stopPropagation();
+      var types = dragTypes(ev.dataTransfer);
+      // Asked at once, never queued: while the program waits, the window takes nothing.
+      var takes = types !== 0 && !vm.asleep && send({ type: E.DragOver, form: id, a: types }) === 1;
+      // Taken or not, the window's text boxes take no drop of their own.
+      ev.preventDefault();
+      ev.dataTransfer.dropEffect = takes ? 'copy' : 'none';
+    }
+    f.el.addEventListener('dragenter', over, true);
+    f.el.addEventListener('dragover', over, true);
+    f.el.addEventListener('drop', function (ev) {
+      ev.stopPropagation();
+      ev.preventDefault();
+      var dt = ev.dataTransfer, types = dragTypes(dt);
+      var text = types & DRAG.Text ? dt.getData('text/plain') : '';
+      var colour = types & DRAG.Colour ? dt.getData(COLOUR_TYPE) : '';
+      if (!colour) types &= ~DRAG.Colour;
+      var d = { type: E.Drop, form: id, a: types, b: colour.length, text: colour + text };
+      // The source learns first that its drop was taken (its drag ends), then the
+      // window pastes, which may show a message.
+      if (!vm.drag) { setTimeout(function () { send(d); }, 0); return; }
+      vm.dropPending = d;
+      // (Should the drag's end never come, the drop is not lost.)
+      setTimeout(function () { if (vm.dropPending === d) { vm.dropPending = null; vm.drag = null; send(d); } }, 1000);
+    }, true);
+  };
+
   document.addEventListener('pointermove', function (ev) {
     var c = vm.capture;
     if (!c) return;

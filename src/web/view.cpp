@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "forms/dnd.h"
 #include "forms/text.h"
 
 namespace web {
@@ -35,6 +36,35 @@ const std::u16string* captionOf(const forms::Control& c) {
         default:
             return nullptr;
     }
+}
+
+// What a drop on the page carries, from the page's report: the colour's
+// application/x-color bytes (one char each, `colourChars` of them) at the start of
+// `text`, then the plain text.
+forms::DragData droppedData(int types, const std::u16string& text, int colourChars) {
+    forms::DragData d;
+    const size_t n = std::min(text.size(), static_cast<size_t>(std::max(colourChars, 0)));
+    if (types & page::kDragText) d.text = text.substr(n);
+    if (types & page::kDragColour) {
+        std::string bytes;
+        bool wide = false;
+        for (size_t i = 0; i < n; ++i) {
+            wide = wide || text[i] > 0xFF;
+            bytes += static_cast<char>(text[i] & 0xFF);
+        }
+        if (!wide) d.colour = forms::dnd::colourOfBytes(bytes);
+    }
+    return d;
+}
+
+// What a drag over the window carries, as far as the page knows it then: only its types
+// (the browser keeps the values until the drop), which is all the question whether the
+// window takes it needs.
+forms::DragData draggedTypes(int types) {
+    forms::DragData d;
+    if (types & page::kDragText) d.text.emplace();
+    if (types & page::kDragColour) d.colour = forms::Colour{0};
+    return d;
 }
 
 // The access key a caption marks with "&" (upper case), or 0.
@@ -70,6 +100,7 @@ void ControlView::create(int parent) {
     page::controlCreate(id_, form_.id(), parent, static_cast<int>(control_->kind()), control_->name());
     control_->attachView(this);
     applyAll();
+    if (control_->onDragStart) page::controlDraggable(id_, true);
 }
 
 void ControlView::applyRect() {
@@ -278,6 +309,7 @@ FormView::FormView(forms::Form& form, int id, bool main) : form_(&form), id_(id)
         raw->create(parent);
     }
     form.attachView(this);
+    if (form.onDragDrop) page::formDropTarget(id_);
     applyPlace();
 }
 
@@ -494,6 +526,26 @@ int Views::dispatch(const page::Event& in) {
                     picked = nullptr;
                     forms::deliver([&] { p(static_cast<forms::Colour>(e.a)); });
                 }
+                break;
+            case kDragStart:
+                if (c) {
+                    if (const std::optional<forms::DragData> d = c->userDragStart()) {
+                        const int types = (d->text ? kDragText : 0) | (d->colour ? kDragColour : 0);
+                        page::dragOffer(types, d->text.value_or(std::u16string()),
+                                        d->colour ? forms::dnd::colourBytes(*d->colour) : std::string());
+                        result = 1;
+                    }
+                }
+                break;
+            case kDragEnd:
+                // The browser's drag took the button's release.
+                if (c) c->userDragEnd(static_cast<int16_t>(forms::Button::Left), static_cast<int16_t>(e.c));
+                break;
+            case kDragOver:
+                if (f) result = f->takesDrop(draggedTypes(e.a)) ? 1 : 0;
+                break;
+            case kDrop:
+                if (f) result = f->userDrop(droppedData(e.a, text, e.b)) ? 1 : 0;
                 break;
             case kColoursChanged:
                 coloursChanged();

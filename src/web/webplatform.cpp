@@ -195,6 +195,12 @@ std::optional<std::string> WebPlatform::askOpenFile(const FileDialog& dialog) {
     return path;
 }
 
+std::u16string WebPlatform::openFolderUnavailable() {
+    return u"ブラウザーのページには開けるフォルダーがありません。\n設定ファイル velmora.ini "
+           u"はブラウザーの中に"
+           u"保存されていて、\nタスクバーの「velmora.ini を保存」でダウンロードできます。";
+}
+
 // ---- the eyedropper ----
 
 std::u16string WebPlatform::screenPickUnavailable() {

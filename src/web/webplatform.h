@@ -46,6 +46,8 @@ public:
     std::optional<std::string> askSaveFile(const FileDialog& dialog) override;
     std::optional<std::string> askOpenFile(const FileDialog& dialog) override;
     std::u16string screenPickUnavailable() override;
+    // A page has no folder to show: its settings file is kept by the browser.
+    std::u16string openFolderUnavailable() override;
     void pickScreenColour(std::function<void(forms::Colour)> picked) override;
     void endScreenPick() override;
 

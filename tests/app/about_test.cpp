@@ -73,6 +73,28 @@ TEST_F(About, TheFolderButtonOpensTheFilesFolderAndSaysSoWhenItCannot) {
     EXPECT_EQ(plat.messages[0].icon, forms::Platform::Icon::Exclamation);
 }
 
+// A platform with no folders at all (a web page) keeps the button within reach of the
+// keyboard; its tip and its press say why and what to do instead, as information.
+TEST_F(About, WhereThereAreNoFoldersTheButtonSaysWhy) {
+    plat.noFolders = u"no folders here";
+    open([&](frmAbout& a) {
+        EXPECT_TRUE(a.cmdFolder.enabled());
+        EXPECT_EQ(a.cmdFolder.caption(), u"フォルダーを開く(&O)");
+        EXPECT_EQ(a.cmdFolder.toolTip(), u"no folders here");
+        a.cmdFolder.userClick();
+        EXPECT_TRUE(a.isVisible());
+    });
+    EXPECT_TRUE(plat.openedFolders.empty());
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0].text, u"no folders here");
+    EXPECT_EQ(plat.messages[0].icon, forms::Platform::Icon::Information);
+
+    plat.noFolders.clear();
+    open([&](frmAbout& a) {
+        EXPECT_EQ(a.cmdFolder.toolTip(), u"設定ファイルのあるフォルダーをファイルマネージャーで開く");
+    });
+}
+
 TEST_F(About, AFolderThatIsNotThereCannotBeOpened) {
     std::filesystem::remove_all(folder);
     open([&](frmAbout& a) {

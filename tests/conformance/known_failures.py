@@ -14,8 +14,5 @@ KNOWN = {
     "web": {
         "palette files: Alt+A, E writes every favourite in order to the file chosen in the save dialog": _SAVE_DIALOG,
         "palette files: Esc in the save dialog writes nothing": _SAVE_DIALOG,
-        "drag and drop: the HTML label dragged onto the window pastes its text, which leaves system-colour mode":
-            "the web view has no drag and drop yet: no HTML5 drag from a control (userDragStart) and no drop "
-            "target on the window (userDrop)",
     },
 }

@@ -672,7 +672,9 @@ class WebView(View):
             p["button"] = _BUTTONS[button][0]
             p["clickCount"] = count
         else:
-            p["button"] = "none"
+            # A move with a button held names it, as a real mouse's does: chromium starts
+            # a drag only from such moves.
+            p["button"] = next((n for n, bit in _BUTTONS.values() if self.held & bit), "none")
         self.tab.call("Input.dispatchMouseEvent", p)
 
     def move(self, window, x, y):
@@ -764,6 +766,18 @@ class WebView(View):
                 return True
             time.sleep(0.05)
         return False
+
+    def drop(self, window, x, y, items):
+        """Another program's drag, carrying `items` ({MIME type: data as text}), comes over
+        client point x, y of `window` and is dropped there, as the browser hands a drag
+        from outside the page to it (Input.dispatchDragEvent). A colour as
+        application/x-color is its bytes, one char each."""
+        if window is not None:
+            x, y = window.x + x, window.y + y
+        data = {"items": [{"mimeType": m, "data": d} for m, d in items.items()], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.tab.call("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": data, "modifiers": 0})
+            time.sleep(self.settle)
 
     def end_session(self):
         # Closing the tab is the page's session end (pagehide).

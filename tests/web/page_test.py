@@ -4,7 +4,8 @@ conformance suite's web driver): what the page does in the browser's terms that 
 scenario table does not reach. The system colours come from the page's CSS keywords
 (and the classic scheme where there is none); the task bar saves the settings file's
 exact bytes and loads one; a browser without an EyeDropper shows the eyedropper
-disabled, with the reason as its tooltip. The last line reads
+disabled, with the reason as its tooltip; another program's drag dropped on the window
+(its colour as application/x-color). The last line reads
 "web-page: N passed, M failed".
 
     tests/web/page_test.py BUILD_WEB"""
@@ -12,6 +13,7 @@ disabled, with the reason as its tooltip. The last line reads
 import base64
 import json
 import os
+import struct
 import sys
 
 sys.dont_write_bytecode = True
@@ -116,6 +118,44 @@ def _(v):
     v.key("e")
     assert v.tab.eval("document.querySelectorAll('.vm-popup').length") == 1, "a disabled row was chosen"
     v.key("Escape")
+
+
+def colour_bytes(r, g, b):
+    """application/x-color as X and GTK programs write it (16-bit channels, little-endian
+    here), one char per byte: the form the page's drag carries it in."""
+    return struct.pack("<4H", r * 257, g * 257, b * 257, 65535).decode("latin-1")
+
+
+def message_text(v):
+    return v.tab.eval("[...document.querySelectorAll('.vm-window[data-form=\"message\"] .vm-message-text')]"
+                      ".map(e => e.textContent).join('|')")
+
+
+@check("drag and drop: another program's colour alone becomes the colour; its refused text shows the paste's "
+       "message; nothing drops while a modal window is up")
+def _(v):
+    v.launch()
+    w = main_window(v)
+    v.drop(w, 40, 40, {"application/x-color": colour_bytes(16, 32, 48)})
+    got = poll(lambda: swatch_rgb(v) == (16, 32, 48) and (16, 32, 48)) or swatch_rgb(v)
+    assert got == (16, 32, 48), f"after a drop of 16,32,48 as application/x-color the swatch shows {got}"
+    # The plain text wins over the colour, read as the paste button reads it.
+    v.drop(w, 40, 40, {"text/plain": "#0A0B0C", "application/x-color": colour_bytes(200, 200, 200)})
+    got = poll(lambda: swatch_rgb(v) == (10, 11, 12) and (10, 11, 12)) or swatch_rgb(v)
+    assert got == (10, 11, 12), f"after a drop of the text #0A0B0C the swatch shows {got}"
+    v.drop(w, 40, 40, {"text/plain": "not a colour"})
+    assert poll(lambda: message_text(v)), "a refused text showed no message"
+    v.key("Return")
+    assert poll(lambda: not message_text(v)), "the message stayed"
+    assert swatch_rgb(v) == (10, 11, 12), "a refused text changed the colour"
+    # With the About window up the main window takes nothing.
+    v.key("alt+h", "a")
+    assert poll(lambda: any(x.form == "frmAbout" for x in v.windows())), "the About window did not open"
+    v.drop(w, 40, 40, {"text/plain": "#FFFFFF"})
+    v.key("Escape")
+    assert poll(lambda: not any(x.form == "frmAbout" for x in v.windows())), "the About window stayed"
+    assert swatch_rgb(v) == (10, 11, 12), f"a drop under a modal window changed the colour to {swatch_rgb(v)}"
+    assert not message_text(v), "a drop under a modal window showed a message"
 
 
 def main():
