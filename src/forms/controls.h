@@ -579,6 +579,9 @@ public:
     static constexpr int16_t kByProgram = 1;
     static constexpr int16_t kBySession = 2;
 
+    Form() = default;
+    ~Form() override;
+
     const std::u16string& caption() const { return caption_; }
     void setCaption(std::u16string c);
 
@@ -638,6 +641,17 @@ public:
 
     std::function<void()> onLoad, onResize, onActivate;
     std::function<void(int16_t& cancel, int16_t reason)> onQueryUnload;
+    // The desktop's system colours changed while the form is loaded (a new colour
+    // scheme): runs once the form's controls that show a system colour were told to
+    // repaint, for what the form works out from resolved colours.
+    std::function<void()> onSysColourChange;
+
+    // The view heard its toolkit say that the desktop's system colours may have changed.
+    // When any of the 25 differs from what the layer last saw, every loaded form, in the
+    // order they were loaded, has each control whose fore or back colour is a system
+    // code repainted in the colour's new value, then its SysColourChange runs. The
+    // colours the program holds stay as they are: a system code keeps being the code.
+    static void userSysColoursChanged();
 
     // Real input reported by the view.
     void userClose();  // close box: QueryUnload(cancel, kByUser)
@@ -702,7 +716,8 @@ public:
 
 private:
     friend class Control;
-    static Form* modal_form_;  // the form shown modally at the moment, if any
+    static Form* modal_form_;      // the form shown modally at the moment, if any
+    void noteLoaded(bool loaded);  // kept in the list of loaded forms, or taken out
     // QueryUnload with `reason`, then the unload unless cancelled; true when unloaded.
     bool closeFor(int16_t reason);
     void place();

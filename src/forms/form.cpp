@@ -1,10 +1,69 @@
 // Windows: loading and unloading, placement, showing modeless and modal, window
 // states, the close request, and the keyboard's Enter, Esc and focus.
+#include <algorithm>
+#include <array>
+
 #include "forms/controls.h"
 
 namespace forms {
 
 Form* Form::modal_form_ = nullptr;
+
+namespace {
+
+// The loaded forms, in the order they were loaded. Never destroyed, so that a form that
+// outlives the others at the program's end still finds it.
+std::vector<Form*>& loadedForms() {
+    static auto* forms = new std::vector<Form*>;
+    return *forms;
+}
+
+// The system colours as the layer last saw them, and on which platform; a scheme change
+// that leaves all 25 as they were (a toolkit that tells every window of it, one at a
+// time) repaints nothing again.
+struct SeenSysColours {
+    const Platform* platform = nullptr;
+    std::array<Colour, kSysColourCount> values{};
+};
+SeenSysColours seen_sys_colours;
+
+// True when the platform's system colours differ from the ones seen last; they are
+// then the ones seen.
+bool takeSysColours() {
+    Platform& p = platform();
+    std::array<Colour, kSysColourCount> now{};
+    for (int n = 0; n < kSysColourCount; ++n) now[static_cast<size_t>(n)] = p.sysColour(n);
+    if (seen_sys_colours.platform == &p && seen_sys_colours.values == now) return false;
+    seen_sys_colours = {&p, now};
+    return true;
+}
+
+}  // namespace
+
+Form::~Form() { noteLoaded(false); }
+
+void Form::noteLoaded(bool loaded) {
+    std::erase(loadedForms(), this);
+    if (!loaded) return;
+    // The colours as the program's first form finds them: the first change is then told
+    // apart from a notice that changes nothing.
+    if (loadedForms().empty() || seen_sys_colours.platform != &platform()) takeSysColours();
+    loadedForms().push_back(this);
+}
+
+void Form::userSysColoursChanged() {
+    if (!takeSysColours()) return;
+    // A copy: a handler may load or unload a form.
+    const std::vector<Form*> forms = loadedForms();
+    for (Form* f : forms) {
+        if (std::find(loadedForms().begin(), loadedForms().end(), f) == loadedForms().end()) continue;
+        for (Control* c : f->controls_) {
+            if (isSysColour(c->foreColor())) c->notify(Prop::ForeColor);
+            if (isSysColour(c->backColor())) c->notify(Prop::BackColor);
+        }
+        if (f->onSysColourChange) deliver([&] { f->onSysColourChange(); });
+    }
+}
 
 bool Form::takesInput() const { return loaded_ && enabled_ && (!modal_form_ || modal_form_ == this); }
 
@@ -27,6 +86,7 @@ void Form::setTop(int twips) { assignProp(outer_.top, twips, Prop::Geometry); }
 void Form::load() {
     if (loaded_) return;
     loaded_ = true;
+    noteLoaded(true);
     if (!placed_) {
         outer_.width = clientWidth + 2 * frameSide;
         outer_.height = clientHeight + frameTop + menuHeight + frameSide;
@@ -102,6 +162,7 @@ bool Form::closeFor(int16_t reason) {
     if (cancel != 0) return false;
     visible_ = false;
     loaded_ = false;
+    noteLoaded(false);
     focused_ = nullptr;
     heldLabel_ = nullptr;
     heldKey_ = 0;

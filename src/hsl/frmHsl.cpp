@@ -75,6 +75,9 @@ frmHsl::frmHsl(frmColor& main) : Main(main) {
     // The sample's colours change in the update cycle and in the edit menu's commands;
     // the contrast follows each change.
     Main.txtLook.onColorChange = [this] { ShowContrast(); };
+    // A sample colour that is a system code shows the colour's current value: a new
+    // desktop scheme changes the ratio and the verdicts too (the channel values stay).
+    onSysColourChange = [this] { ShowContrast(); };
 }
 
 frmHsl::~frmHsl() { Main.txtLook.onColorChange = nullptr; }

@@ -264,9 +264,27 @@ void QtPlatform::noteFrame(int side, int top) { windows_.noteFrame(side, top); }
 
 bool QtPlatform::eventFilter(QObject* watched, QEvent* e) {
     // A new desktop scheme: colours given as system colours take their new values.
-    if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange)
+    if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange) {
         windows_.forEach([](FormWindow& w) { w.reapplyColours(); });
+        schemeChanged();
+    } else if (e->type() == QEvent::ThemeChange && watched->isWidgetType()) {
+        schemeChanged();
+    }
     return QObject::eventFilter(watched, e);
+}
+
+void QtPlatform::schemeChanged() {
+    // A platform theme that applies a new scheme sets the application's palette and then
+    // tells every widget of a new theme, which sets each widget's palette back to the
+    // application's: once all of that has run, the controls take their own colours
+    // again, and the forms layer hears that the system colours may have changed.
+    if (schemePending_) return;
+    schemePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        schemePending_ = false;
+        windows_.forEach([](FormWindow& w) { w.reapplyColours(); });
+        forms::Form::userSysColoursChanged();
+    });
 }
 
 bool QtPlatform::openFolder(const std::string& folder) {

@@ -93,6 +93,9 @@ protected:
 
 private:
     void init();
+    // The desktop's scheme changed (or may have): see eventFilter.
+    void schemeChanged();
+    bool schemePending_ = false;
     // The clipboard's plain text, or nothing; asked of its owner once. On X the window
     // keeps repainting meanwhile, ignores input and shows the busy pointer.
     std::optional<std::u16string> askClipboard();

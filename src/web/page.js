@@ -83,6 +83,7 @@ var VM = (function () {
     setTimeout(function () { vm.asleep = false; w(); }, 0);
   }
   vm.waitForInput = function (wakeUp) {
+    settleFocus();
     if (vm.queue.length) { wakeUp(); return; }
     vm.asleep = true;
     vm.wake = wakeUp;
@@ -388,14 +389,44 @@ var VM = (function () {
     for (var b in vm.boxes) vm.boxes[b].el.classList.toggle('vm-active', vm.boxes[b] === f);
     f.el.style.zIndex = ++vm.z;
     vm.active = id;
-    if (f.box) { f.ok.focus(); return; }
+    if (f.box) { settleFocus(); f.ok.focus(); return; }
     // The keyboard goes to the window's own focused control, else to the window.
     var c = vm.controls[f.lastFocus];
-    if (document.activeElement && formOf(document.activeElement) === id) return;
+    var now = focusedElement();
+    if (now && formOf(now) === id) return;
     focusElement(c ? (c.input || c.el) : f.el);
   }
 
+  // While the program builds its first windows, a focus is only noted: focusing lays the
+  // page out, which halfway through the windows is a whole layout thrown away. The last
+  // one noted is given when the program is done (ready) or first waits for the user.
+  var startingFocus = { on: true, element: null };
+  function focusedElement() {
+    return startingFocus.on && startingFocus.element ? startingFocus.element : document.activeElement;
+  }
+  function settleFocus() {
+    if (!startingFocus.on) return;
+    var e = startingFocus.element;
+    startingFocus.on = false;
+    startingFocus.element = null;
+    if (e) focusElement(e);
+  }
+  // Whether focus() would take: in the page, the windows and controls are hidden, made
+  // inert and disabled through their own attributes and inline styles.
+  function canFocus(e) {
+    if (!e.isConnected || e.disabled) return false;
+    var visibility = '';
+    for (var n = e; n && n.style; n = n.parentElement) {
+      if (n.style.display === 'none' || n.hasAttribute('inert')) return false;
+      if (!visibility) visibility = n.style.visibility;
+    }
+    return visibility !== 'hidden';
+  }
   function focusElement(e) {
+    if (startingFocus.on) {
+      if (canFocus(e)) startingFocus.element = e;
+      return;
+    }
     vm.applyingFocus = true;
     try { e.focus({ preventScroll: true }); } finally { vm.applyingFocus = false; }
   }
@@ -596,7 +627,7 @@ var VM = (function () {
     if (!c) return;
     var f = vm.forms[c.form];
     f.lastFocus = id;
-    if (vm.active === c.form || document.activeElement === document.body) focusElement(c.input || c.el);
+    if (vm.active === c.form || focusedElement() === document.body) focusElement(c.input || c.el);
   };
   vm.controlMarker = function (id, x, y) {
     var m = vm.controls[id].marker;
@@ -1295,7 +1326,7 @@ var VM = (function () {
 
   // The viewport's size, read once and again after a resize: reading innerWidth lays the
   // page out, which in the middle of building the first windows costs a whole layout.
-  var viewport = null;
+  var viewport = typeof VM_VIEWPORT === 'object' ? VM_VIEWPORT : null;  // index.html's first script's
   function viewportSize() {
     if (!viewport) viewport = { w: innerWidth, h: innerHeight };
     return viewport;
@@ -1320,6 +1351,7 @@ var VM = (function () {
   };
 
   vm.clipboardWrite = function (text) {
+    settleFocus();
     vm.clip = text;
     var fallback = function () {
       // Where the asynchronous API is refused: the document's copy command.
@@ -1337,6 +1369,7 @@ var VM = (function () {
     else fallback();
   };
   vm.clipboardRead = function (done) {
+    settleFocus();
     if (!navigator.clipboard || !navigator.clipboard.readText) { done(false, vm.clip); return; }
     vm.asleep = true;
     var finished = false;
@@ -1360,6 +1393,7 @@ var VM = (function () {
   // Files: the browser's chooser for one to open (copied into the module's files), and a
   // download for one saved.
   vm.chooseFile = function (extension, folder, done) {
+    settleFocus();
     var input = document.createElement('input');
     input.type = 'file';
     if (extension) input.accept = '.' + extension;
@@ -1497,9 +1531,13 @@ var VM = (function () {
       console.error('velmora: the settings could not be stored: ' + e);
     }
   };
+  // The page's first script read the storage while the program was still loading
+  // (index.html): that answer serves the start, later reads ask again.
+  var earlySettings = typeof VM_INI === 'object' ? VM_INI : null;
   function storedSettings() {
     try {
-      var v = localStorage.getItem(KEY);
+      var v = earlySettings ? earlySettings.value : localStorage.getItem(KEY);
+      earlySettings = null;
       return v === null ? null : fromBase64(v);
     } catch (e) {
       return null;
@@ -1530,24 +1568,32 @@ var VM = (function () {
   };
 
   vm.ready = function () {
-    var faces = ['12px "VM PGothic"', '12px "VM Gothic"'].map(function (f) { return document.fonts.load(f); });
-    Promise.all(faces).catch(function () {}).then(function () {
-      requestAnimationFrame(function () {
-        // When, in milliseconds from the page's start (for the benchmark).
-        root.dataset.readyAt = String(Math.round(performance.now()));
-        root.dataset.ready = '1';
-      });
+    settleFocus();
+    (faces || loadFaces()).catch(function () {}).then(function () {
+      // The windows laid out in their faces: the next frame paints them as they stand
+      // (waiting for that frame here would only add up to a frame's time).
+      void desktop.offsetHeight;
+      // When, in milliseconds from the page's start (for the benchmark).
+      root.dataset.readyAt = String(Math.round(performance.now()));
+      root.dataset.ready = '1';
     });
   };
 
   // ---- the page ----
 
+  // The faces the first windows draw in, loaded (read and decoded) while the program is
+  // still arriving rather than at the first layout that needs them (index.html begins it).
+  var faces = null;
+  function loadFaces() {
+    return Promise.all(['12px "VM PGothic"', '12px "VM Gothic"'].map(function (f) { return document.fonts.load(f); }));
+  }
+
   vm.init = function () {
+    faces = typeof VM_FACES === 'object' && VM_FACES ? VM_FACES : loadFaces();  // index.html's, begun earlier
     desktop = document.getElementById('vm-desktop');
     taskbar = document.querySelector('.vm-taskbar');
     tasks = taskbar.querySelector('.vm-tasks');
     resolveSysColours();
-    viewportSize();
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('keyup', onKeyUp, true);
     document.addEventListener('mousedown', function (ev) {
@@ -1581,9 +1627,13 @@ var VM = (function () {
       send({ type: E.SessionEnd });
     });
     if (window.matchMedia) {
-      var mq = matchMedia('(prefers-color-scheme: dark)');
+      // The system colour keywords follow the light or dark scheme and the forced colours
+      // of a high-contrast desktop.
       var changed = function () { resolveSysColours(); send({ type: E.ColoursChanged }); };
-      if (mq.addEventListener) mq.addEventListener('change', changed);
+      for (var query of ['(prefers-color-scheme: dark)', '(forced-colors: active)']) {
+        var mq = matchMedia(query);
+        if (mq.addEventListener) mq.addEventListener('change', changed);
+      }
     }
     document.getElementById('vm-ini-save').addEventListener('click', downloadSettings);
     var input = document.getElementById('vm-ini-file');
@@ -1603,8 +1653,8 @@ if (typeof VM_WASM !== 'undefined') {
   };
 }
 Module.onRuntimeInitialized = function () { VM.running = true; };
+// The page's own part (its listeners, the system colours) is set up while the
+// WebAssembly is still arriving: nothing of it needs the program.
+VM.init();
 Module.preRun = Module.preRun || [];
-Module.preRun.push(function () {
-  VM.init();
-  VM.loadSettingsIntoFiles();
-});
+Module.preRun.push(function () { VM.loadSettingsIntoFiles(); });

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "forms/dnd.h"
 #include "forms/text.h"
@@ -270,7 +271,9 @@ void ControlView::flushImage() {
     const forms::Surface& s = static_cast<forms::PictureBox&>(*control_).image();
     const int w = s.width(), h = s.height();
     if (w <= 0 || h <= 0) return;
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // Every byte is written below: the buffer is not cleared first (a vector would be,
+    // byte by byte, which for the palette's field costs milliseconds at the start).
+    const std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4]);
     const forms::Colour* p = s.data();
     for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(h); i < n; ++i) {
         const auto v = static_cast<uint32_t>(p[i]);
@@ -279,7 +282,7 @@ void ControlView::flushImage() {
         rgba[4 * i + 2] = static_cast<uint8_t>((v >> 16) & 0xFF);
         rgba[4 * i + 3] = 255;
     }
-    page::controlImage(id_, w, h, rgba.data());
+    page::controlImage(id_, w, h, rgba.get());
 }
 
 // ---- FormView ----
@@ -409,6 +412,7 @@ void Views::coloursChanged() {
     for (auto& [f, v] : forms_)
         for (const auto& c : v->controls())
             if (c->control()) c->changed(Prop::BackColor);
+    forms::Form::userSysColoursChanged();
 }
 
 void Views::drain() {

@@ -265,6 +265,8 @@ FormWin* Win32Platform::window(const forms::Form& form) const {
 
 void Win32Platform::sysColoursChanged() {
     for (auto& [f, w] : windows_) w->repaintAll();
+    // Every top-level window hears it; the layer acts once per real change.
+    forms::Form::userSysColoursChanged();
 }
 
 bool Win32Platform::preTranslate(MSG& msg) {

@@ -158,3 +158,15 @@ class View:
     def end_session(self):
         """The user's session ends (log-out or shut-down) while the program runs."""
         raise NotImplementedError
+
+    def scheme_desktop(self):
+        """Makes the program just started afresh one whose desktop's colour scheme the
+        user can change while it runs (set_scheme), the usual light scheme at first. A
+        view where every start is on such a desktop does nothing."""
+
+    def set_scheme(self, scheme):
+        """The user switches the desktop's colour scheme through the desktop's own
+        setting while the program runs: "dark", a dark scheme whose window text (system
+        colour 8) is white, or "light", the scheme of the start again. Returns once the
+        desktop has applied it."""
+        raise NotImplementedError

@@ -767,6 +767,13 @@ class WebView(View):
             time.sleep(0.05)
         return False
 
+    def set_scheme(self, scheme):
+        # The browser's preferred scheme, as a desktop's light or dark setting gives it to
+        # the page (each start is a tab of its own, in the light scheme).
+        self.tab.call("Emulation.setEmulatedMedia",
+                      {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        time.sleep(self.settle * 2)
+
     def drop(self, window, x, y, items):
         """Another program's drag, carrying `items` ({MIME type: data as text}), comes over
         client point x, y of `window` and is dropped there, as the browser hands a drag

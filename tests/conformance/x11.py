@@ -4,6 +4,7 @@ display (wine's windows are X windows, so the same tools reach both). Input goes
 through the X server (xdotool), pixels come from a screenshot of the root window
 (ImageMagick's import), the clipboard through xclip."""
 
+import errno
 import os
 import shutil
 import signal
@@ -16,6 +17,20 @@ from view import Shot, View, Window
 
 SCREEN = (1024, 768)
 
+
+
+def _busy_retry(start):
+    """Runs start(), again while the copied program is "text file busy": another thread's
+    child, forked while this thread was still writing the copy, holds it open for writing
+    until that child's exec, so an exec of the copy can fail for a moment."""
+    for _ in range(100):
+        try:
+            return start()
+        except OSError as e:
+            if e.errno != errno.ETXTBSY:
+                raise
+            time.sleep(0.05)
+    return start()
 
 class X11View(View):
     def __init__(self, program, work):
@@ -79,8 +94,9 @@ class X11View(View):
             with open(os.path.join(self.folder, "velmora.ini"), "wb") as f:
                 f.write(text.encode(self.encoding))
         self.log = open(os.path.join(self.folder, "out.log"), "w")
-        self.proc = subprocess.Popen(self.command(), cwd=self.folder, env=self.env, stdout=self.log,
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+        self.proc = _busy_retry(lambda: subprocess.Popen(self.command(), cwd=self.folder, env=self.env,
+                                                         stdout=self.log, stderr=subprocess.STDOUT,
+                                                         start_new_session=True))
         self.main_id = None
         deadline = time.time() + self.start_timeout
         while time.time() < deadline:
@@ -120,7 +136,8 @@ class X11View(View):
         os.makedirs(folder, exist_ok=True)
         shutil.copy(self.program, os.path.join(folder, self.executable_name()))
         before = {w.id for w in self.windows()}
-        r = subprocess.run(self.command() + list(args), cwd=folder, env=self.env, capture_output=True, timeout=60)
+        r = _busy_retry(lambda: subprocess.run(self.command() + list(args), cwd=folder, env=self.env,
+                                               capture_output=True, timeout=60))
         out = r.stdout.decode(self.encoding, errors="replace").replace("\r\n", "\n")
         if any(w.id not in before for w in self.windows()):
             out += " (and it showed a window)"
@@ -338,6 +355,61 @@ class QtView(X11View):
         # program as the termination signal.
         self.proc.send_signal(signal.SIGTERM)
 
+    # ---- the desktop's colour scheme ----
+    # A desktop without Qt integration of its own sets Qt programs' colours through the
+    # qt6ct platform theme: a scheme file named by qt6ct.conf, which qt6ct watches and
+    # applies to running programs about 3 s after it changes.
+    QT6CT_DELAY = 3.0
+    # The palette roles in qt6ct's order (QPalette::ColorRole), light and dark; the
+    # light one is Qt's own standard palette.
+    QT6CT_ROLES = ("WindowText Button Light Midlight Dark Mid Text BrightText ButtonText Base Window Shadow "
+                   "Highlight HighlightedText Link LinkVisited AlternateBase NoRole ToolTipBase ToolTipText "
+                   "PlaceholderText").split()
+    QT6CT_SCHEMES = {
+        "light": dict(WindowText="000000", Button="efefef", Light="ffffff", Midlight="cacaca", Dark="9f9f9f",
+                      Mid="b8b8b8", Text="000000", BrightText="ffffff", ButtonText="000000", Base="ffffff",
+                      Window="efefef", Shadow="767676", Highlight="308cc6", HighlightedText="ffffff",
+                      Link="0000ff", LinkVisited="ff00ff", AlternateBase="f7f7f7", NoRole="000000",
+                      ToolTipBase="ffffdc", ToolTipText="000000", PlaceholderText="000000"),
+        "dark": dict(WindowText="ffffff", Button="3c3c3c", Light="5a5a5a", Midlight="4b4b4b", Dark="1e1e1e",
+                     Mid="2d2d2d", Text="ffffff", BrightText="ffffff", ButtonText="ffffff", Base="000000",
+                     Window="2d2d2d", Shadow="000000", Highlight="3d7aed", HighlightedText="ffffff",
+                     Link="8ab4f8", LinkVisited="c58af9", AlternateBase="1e1e1e", NoRole="000000",
+                     ToolTipBase="3c3c3c", ToolTipText="ffffff", PlaceholderText="a0a0a0"),
+    }
+
+    def _qt6ct_choose(self, scheme):
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], "qt6ct")
+        schemes = os.path.join(self.work, "qt6ct-schemes")
+        os.makedirs(config, exist_ok=True)
+        os.makedirs(schemes, exist_ok=True)
+        path = os.path.join(schemes, scheme + ".conf")
+        roles = self.QT6CT_SCHEMES[scheme]
+        row = ", ".join("#ff" + roles[r] for r in self.QT6CT_ROLES)
+        with open(path, "w") as f:
+            f.write(f"[ColorScheme]\nactive_colors={row}\ndisabled_colors={row}\ninactive_colors={row}\n")
+        # Replaced in one step, as a settings program saves it: qt6ct watches the folder.
+        new = os.path.join(config, "qt6ct.conf.new")
+        with open(new, "w") as f:
+            f.write(f"[Appearance]\ncolor_scheme_path={path}\ncustom_palette=true\n")
+        os.replace(new, os.path.join(config, "qt6ct.conf"))
+
+    def scheme_desktop(self):
+        if not os.path.exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platformthemes/libqt6ct.so") and \
+                not shutil.which("qt6ct"):
+            raise RuntimeError("qt6ct is missing (scripts/install-deps installs it)")
+        self._qt6ct_choose("light")
+        saved = self.env
+        self.env = dict(saved, QT_QPA_PLATFORMTHEME="qt6ct")
+        try:
+            self.launch()
+        finally:
+            self.env = saved
+
+    def set_scheme(self, scheme):
+        self._qt6ct_choose(scheme)
+        time.sleep(self.QT6CT_DELAY + 0.5)
+
 
 class WineView(X11View):
     name = "win32"
@@ -365,6 +437,40 @@ class WineView(X11View):
     def end_session(self):
         subprocess.Popen(["wineboot", "--end-session"], env=self.env, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
+
+    # ---- the desktop's colour scheme ----
+    # A dark scheme as the desktop's colour settings set it: SetSysColors from another
+    # process (build-win/syscolours.exe), which tells every top-level window with
+    # WM_SYSCOLORCHANGE. The colours changed are put back before the next start.
+    DARK = {5: "000000", 8: "FFFFFF", 15: "3C3C3C", 18: "FFFFFF"}
+
+    def _syscolours(self, *pairs):
+        helper = os.path.join(os.path.dirname(self.program), "syscolours.exe")
+        if not os.path.exists(helper):
+            raise RuntimeError(f"{helper} is missing (make windows builds it)")
+        r = subprocess.run(["wine", helper, *pairs], env=self.env, capture_output=True, timeout=60)
+        if r.returncode != 0:
+            raise RuntimeError(f"syscolours.exe {' '.join(pairs)} failed with status {r.returncode}")
+        return r.stdout.decode(errors="replace").split()
+
+    def set_scheme(self, scheme):
+        if scheme == "dark":
+            before = self._syscolours(*[f"{n}={v}" for n, v in self.DARK.items()])
+            if getattr(self, "scheme_before", None) is None:
+                self.scheme_before = before
+        else:
+            self._restore_scheme()
+        time.sleep(self.settle * 3)
+
+    def _restore_scheme(self):
+        before, self.scheme_before = getattr(self, "scheme_before", None), None
+        if before:
+            self._syscolours(*before)
+
+    def launch(self, settings=None):
+        self.kill()
+        self._restore_scheme()
+        X11View.launch(self, settings)
 
 
 def make(kind, program, work):

@@ -336,6 +336,64 @@ TEST_F(FormsTest, ModalShowBlocksUntilHiddenAndOtherFormsTakeNoInput) {
     EXPECT_EQ(mainClicks, 1);
 }
 
+// A new desktop scheme: in each loaded form, in load order, the controls that show a
+// system colour are told to repaint and then the form's handler runs; plain colours,
+// unloaded forms and a notice that changes no colour get nothing. The model's colours
+// stay codes.
+TEST_F(FormsTest, ASchemeChangeRepaintsWhatShowsASystemColourThenTellsEachLoadedForm) {
+    std::vector<std::string> seen;
+    struct Record final : forms::View {
+        Record(std::vector<std::string>& to, std::string n) : out(to), name(std::move(n)) {}
+        void changed(forms::Prop p) override {
+            out.push_back(name + (p == forms::Prop::ForeColor   ? " fore"
+                                  : p == forms::Prop::BackColor ? " back"
+                                                                : " ?"));
+        }
+        std::vector<std::string>& out;
+        std::string name;
+    };
+    forms::Form second, unloaded;
+    forms::Label text, plain, face;
+    forms::TextBox box;
+    text.create(form, nullptr, "text", {0, 0, 100, 100});
+    plain.create(form, nullptr, "plain", {0, 0, 100, 100});
+    box.create(second, nullptr, "box", {0, 0, 100, 100});
+    face.create(unloaded, nullptr, "face", {0, 0, 100, 100});
+    text.setForeColor(static_cast<forms::Colour>(0x80000008));
+    text.setBackColor(0x00FFFFFF);
+    plain.setForeColor(0x000000FF);
+    plain.setBackColor(0x00FFFFFF);
+    box.setForeColor(0x00000000);  // the back colour stays the default, button face
+    Record r1(seen, "text"), r2(seen, "plain"), r3(seen, "box"), r4(seen, "face");
+    text.attachView(&r1);
+    plain.attachView(&r2);
+    box.attachView(&r3);
+    face.attachView(&r4);
+    form.onSysColourChange = [&] { seen.push_back("form"); };
+    second.onSysColourChange = [&] { seen.push_back("second"); };
+    unloaded.onSysColourChange = [&] { seen.push_back("unloaded"); };
+    second.load();
+    form.load();
+    unloaded.load();
+    unloaded.unload();
+
+    forms::Form::userSysColoursChanged();  // nothing changed yet
+    EXPECT_TRUE(seen.empty());
+
+    plat.sysColours[8] = 0x00FFFFFF;
+    forms::Form::userSysColoursChanged();
+    EXPECT_EQ(seen, (std::vector<std::string>{"box back", "second", "text fore", "form"}));
+    EXPECT_EQ(text.foreColor(), static_cast<forms::Colour>(0x80000008));
+    EXPECT_EQ(forms::resolveColour(text.foreColor()), 0x00FFFFFF);
+
+    seen.clear();
+    forms::Form::userSysColoursChanged();  // the same notice again, as every window hears it
+    EXPECT_TRUE(seen.empty());
+    plat.sysColours[8] = 0;
+    forms::Form::userSysColoursChanged();
+    EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST_F(FormsTest, QueryUnloadTellsWhoClosesAndCanRefuse) {
     std::vector<int16_t> reasons;
     form.onQueryUnload = [&](int16_t& cancel, int16_t reason) {

@@ -286,4 +286,30 @@ TEST_F(HslTest, ContrastOfTheSampleFollowsEitherColour) {
     EXPECT_EQ(hsl().lblRatio.foreColor(), fore);
 }
 
+// The sample's back colour as the system colour itself (the fill with the letters'
+// colour while that is a code): a new desktop scheme repaints it and the ratio and the
+// verdicts follow at once, while the channel values and the codes stay as they were.
+TEST_F(HslTest, ASchemeChangeReachesTheContrastOfASampleThatShowsASystemColour) {
+    open();
+    f->optSel[0].userClick();  // the letters are the target
+    f->cmbSys.userSelect(9);   // window text: black in the classic scheme
+    f->mnuEditFore_Click();    // the background takes the code itself
+    ASSERT_EQ(f->txtLook.backColor(), static_cast<forms::Colour>(0x80000008));
+    EXPECT_EQ(hsl().lblRatio.caption(), u"1:1");
+    EXPECT_EQ(hsl().lblVerdict[2].caption(), u"AA 不合格");
+
+    plat.sysColours[8] = 0x00FFFFFF;  // a dark scheme: white window text
+    forms::Form::userSysColoursChanged();
+    EXPECT_EQ(hsl().lblRatio.caption(), u"21:1");
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(hsl().lblVerdict[i].caption().substr(i % 2 == 0 ? 3 : 4), u"合格") << i;
+    // What the program holds is unchanged: the resolution was taken when the entry was chosen.
+    EXPECT_EQ(mainColour(), u"RGB(0,0,0)");
+    EXPECT_EQ(f->lblCopy[1].caption(), u"&H80000008");
+    EXPECT_EQ(f->ForeStr, u"&H80000008");
+    EXPECT_EQ(f->BackStr, u"&H80000008");
+    EXPECT_EQ(f->txtLook.foreColor(), 0);
+    EXPECT_EQ(hsl().lblPreview.backColor(), static_cast<forms::Colour>(0x80000008));
+}
+
 }  // namespace

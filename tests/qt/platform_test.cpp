@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "color/contrast.h"
+#include "hsl/frmHsl.h"
 #include "view_fixture.h"
 
 using QtServices = ViewFixture;
@@ -63,6 +65,28 @@ TEST_F(QtServices, SystemColoursFollowTheDesktopPaletteAndFallBackToTheClassicSc
     QApplication::setPalette(saved);
     EXPECT_EQ(widget("txtCol(0)")->palette().color(QPalette::Base),
               saved.color(QPalette::Active, QPalette::Base));
+}
+
+// A new desktop palette reaches the forms layer once the toolkit is done with it: the
+// hue window's contrast of a sample whose letters are the window text colour itself
+// follows, and a plain colour (the copy labels' black) stays as it is.
+TEST_F(QtServices, ANewDesktopPaletteReachesTheContrastOfTheHueWindow) {
+    f->cmbSys.userSelect(9);  // window text, as the back colour
+    f->mnuEditBack_Click();   // the letters take the code itself
+    f->mnuVisHsl.userClick();
+    const QPalette saved = QGuiApplication::palette();
+    QPalette scheme = saved;
+    scheme.setColor(QPalette::Text, Qt::white);
+    const forms::Colour back = forms::resolveColour(f->txtLook.backColor());
+    const Rgb backRgb{back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF};
+    ASSERT_NE(f->Hsl->lblRatio.caption(), ContrastText(ContrastRatio({255, 255, 255}, backRgb)));
+    QApplication::setPalette(scheme);
+    QTest::qWait(1);
+    EXPECT_EQ(f->Hsl->lblRatio.caption(), ContrastText(ContrastRatio({255, 255, 255}, backRgb)));
+    EXPECT_EQ(widget("txtLook")->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(widget("lblCopy(0)")->palette().color(QPalette::Window), QColor(Qt::black));
+    QApplication::setPalette(saved);
+    QTest::qWait(1);
 }
 
 TEST_F(QtServices, ProgramFolderIsTheExecutablesUnlessATestChoosesOne) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/frmColor.h"
+#include "color/contrast.h"
 #include "favorites/frmDel.h"
 #include "forms/text.h"
+#include "hsl/frmHsl.h"
 #include "palette/frmPal.h"
 #include "support/program_ptr.h"
 //
@@ -482,6 +484,46 @@ TEST_F(Win32ViewTest, ANewColourSchemeRepaintsWhatShowsASystemColour) {
     EXPECT_EQ(plat->sysColour(COLOR_BTNFACE), static_cast<forms::Colour>(scheme));
     EXPECT_EQ(pixelAt(main, 1, 100), scheme);
     EXPECT_EQ(pixelAt(frame, 3, 80), scheme);
+    SetSysColors(1, &index, &before);
+    plat->doEvents();
+}
+
+// The letters of the sample as the system colour itself (filled with a back colour that
+// is a code): a new scheme repaints them in its value, and the hue window's contrast
+// follows at once, while the channel values stay as they were resolved.
+TEST_F(Win32ViewTest, ANewColourSchemeReachesTheSampleAndTheContrastOfTheHueWindow) {
+    f->cmbSys.userSelect(9);  // window text, as the back colour
+    f->mnuEditBack_Click();   // the letters take the code itself
+    f->mnuVisHsl.userClick();
+    plat->doEvents();
+    ASSERT_EQ(f->txtLook.foreColor(), static_cast<forms::Colour>(0x80000008));
+    const auto rgbOf = [](COLORREF c) { return Rgb{GetRValue(c), GetGValue(c), GetBValue(c)}; };
+    const COLORREF back = static_cast<COLORREF>(forms::resolveColour(f->txtLook.backColor()));
+    const auto whitePixels = [&] {
+        HWND h = hwnd(f->txtLook);
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        RECT r;
+        GetClientRect(h, &r);
+        HDC dc = GetDC(h);
+        int n = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) n += GetPixel(dc, x, y) == RGB(255, 255, 255);
+        ReleaseDC(h, dc);
+        return n;
+    };
+    const COLORREF before = GetSysColor(COLOR_WINDOWTEXT);
+    ASSERT_NE(before, RGB(255, 255, 255));
+    EXPECT_EQ(f->Hsl->lblRatio.caption(), ContrastText(ContrastRatio(rgbOf(before), rgbOf(back))));
+    EXPECT_EQ(whitePixels(), 0);
+    const std::u16string copies = f->lblCopy[0].caption() + f->lblCopy[1].caption();
+
+    const int index = COLOR_WINDOWTEXT;
+    const COLORREF white = RGB(255, 255, 255);
+    ASSERT_TRUE(SetSysColors(1, &index, &white));
+    plat->doEvents();
+    EXPECT_EQ(f->Hsl->lblRatio.caption(), ContrastText(ContrastRatio({255, 255, 255}, rgbOf(back))));
+    EXPECT_GT(whitePixels(), 50);
+    EXPECT_EQ(f->lblCopy[0].caption() + f->lblCopy[1].caption(), copies);
     SetSysColors(1, &index, &before);
     plat->doEvents();
 }
