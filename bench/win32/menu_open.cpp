@@ -2,15 +2,17 @@
 // menu loop: from the key that opens a menu to the loop's first idle moment with it on
 // screen. The program is started on the settings file of the folder given; the Edit
 // menu (eight items) is timed first, in the same process, as the reference.
-// A native popup of as many rows as the choose sub-menu shows is timed too.
+// A native popup of as many rows as the choose sub-menu shows is timed too. The watch on
+// the main window is a plain window-procedure subclass: comctl32's SetWindowSubclass looks
+// its data up in a window property on every message (a call to the server under wine),
+// which would be charged to each owner-drawn row's WM_MEASUREITEM and WM_DRAWITEM and not
+// to the native popup's rows, and which the program itself does not have.
 //   menu_open_bench FOLDER   (prints one line: the Edit menu, お気に入り, its choose and delete
 //   sub-menus, the native popup of the same rows, in ms; the rows shown; the favourites)
 #include "program/program.h"
 //
 #include <windows.h>
 //
-#include <commctrl.h>
-
 #include <cstdio>
 #include <string>
 
@@ -36,8 +38,9 @@ struct Script {
     double since = 0;
 };
 Script* g_script = nullptr;
+WNDPROC g_program = nullptr;  // the main window's own procedure
 
-LRESULT CALLBACK watch(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK watch(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_ENTERIDLE && w == MSGF_MENU && g_script) {
         Script& s = *g_script;
         if (s.times.size() == s.next) {
@@ -51,7 +54,7 @@ LRESULT CALLBACK watch(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) 
             }
         }
     }
-    return DefSubclassProc(h, m, w, l);
+    return CallWindowProcW(g_program, h, m, w, l);
 }
 
 std::vector<double> run(HWND main, wchar_t menuKey, std::vector<std::pair<UINT, WPARAM>> keys) {
@@ -82,7 +85,8 @@ int wmain(int argc, wchar_t** argv) {
         frm.load();
         platform.doEvents();
         HWND main = platform.window(frm)->hwnd();
-        SetWindowSubclass(main, &watch, 1, 0);
+        g_program = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watch)));
         SetForegroundWindow(main);
         const std::vector<double> edit = run(main, L'e', {});
         // お気に入り(&A), then its sub-menus: お気に入りの選択(&S), back (Left), お気に入りの削除(&D).
@@ -107,7 +111,7 @@ int wmain(int argc, wchar_t** argv) {
             std::fprintf(stderr, "menu_open_bench: the menus did not open as asked\n");
             status = 1;
         }
-        RemoveWindowSubclass(main, &watch, 1);
+        SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_program));
         frm.unload();
     }
     forms::setPlatform(nullptr);

@@ -3,9 +3,11 @@
 // screenful at a time (see FormWin::Popups in menus.h).
 #include "win32/menus.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace win32 {
 
@@ -22,6 +24,13 @@ constexpr int kWheelRows = 3;
 
 // The popups whose menu loop runs: one at a time on the one user-interface thread.
 FormWin::Popups* g_loop = nullptr;
+
+// The system's popup windows whose painting we took over, with their own procedures.
+struct Taken {
+    HWND window;
+    WNDPROC system;
+};
+std::vector<Taken> g_taken;
 
 char16_t lower(char16_t c) {
     return static_cast<char16_t>(
@@ -53,6 +62,15 @@ struct FormWin::Popups::Popup {
     int slots = 0;
     int first = 0;
     int width = 0;
+    HWND window = nullptr;  // the system's window that shows it, once found
+    int looks = 0;          // times that window was looked for since the popup was filled
+    // What assistive technology reads as each shown row's name: an owner-drawn row has no
+    // text of its own, so its item data points at its slot here, renamed as the rows move.
+    struct Name {
+        MSAAMENUINFO msaa;
+        std::u16string text;
+    };
+    std::vector<Name> names;
 };
 
 FormWin::Popups::Popups(FormWin& win) : win_(win) {}
@@ -153,6 +171,7 @@ int FormWin::Popups::rowsThatFit() {
         ReleaseDC(nullptr, dc);
         rowHeight_ = std::max<int>(tm.tmHeight + tm.tmExternalLeading + 4, GetSystemMetrics(SM_CYMENU) - 1);
         widths_.assign(0x10000, -1);
+        ascii_.fill(-1);
     }
     // The rows that fit on the screen the window is on.
     MONITORINFO mi{};
@@ -162,12 +181,24 @@ int FormWin::Popups::rowsThatFit() {
 }
 
 // The width of a caption in the menu font, its access-key marks left out; each
-// character is measured once.
+// character is measured once. A caption of characters below 128 already measured, as
+// most are, is summed from a small table of its own (a list of 32,767 favourites is
+// measured whole at its opening).
 int FormWin::Popups::captionWidth(std::u16string_view caption, HDC& dc) {
+    const char16_t* const text = caption.data();
+    const size_t n = caption.size();
     int w = 0;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        char16_t c = caption[i];
-        if (c == u'&' && i + 1 < caption.size()) c = caption[++i];
+    size_t i = 0;
+    for (; i < n; ++i) {
+        const unsigned c = text[i];
+        if (c >= 128 || ascii_[c] < 0) break;
+        w += ascii_[c];
+    }
+    if (i == n) return w;
+    w = 0;
+    for (i = 0; i < n; ++i) {
+        char16_t c = text[i];
+        if (c == u'&' && i + 1 < n) c = text[++i];
         int& cw = widths_[c];
         if (cw < 0) {
             if (!dc) {
@@ -177,6 +208,7 @@ int FormWin::Popups::captionWidth(std::u16string_view caption, HDC& dc) {
             INT v = 0;
             GetCharWidth32W(dc, c, c, &v);
             cw = v;
+            if (c < 128 && c != u'&') ascii_[c] = static_cast<int16_t>(std::min<int>(v, INT16_MAX));
         }
         w += cw;
     }
@@ -185,7 +217,11 @@ int FormWin::Popups::captionWidth(std::u16string_view caption, HDC& dc) {
 
 void FormWin::Popups::fill(Popup& p) {
     drop(p);
+    // This opening gets a window of its own.
+    p.window = nullptr;
+    p.looks = 0;
     while (GetMenuItemCount(p.menu) > 0) DeleteMenu(p.menu, 0, MF_BYPOSITION);
+    p.names.clear();
     const int fit = rowsThatFit();
     // The rows, and the widest caption among them, in one pass over the items.
     p.rows.clear();
@@ -200,11 +236,13 @@ void FormWin::Popups::fill(Popup& p) {
             nested = nested || !e.item->entries.empty();
             widest = std::max(widest, captionWidth(e.item->caption(), dc));
         } else if (e.array) {
-            p.rows.reserve(p.rows.size() + static_cast<size_t>(e.array->size()));
-            for (int i = 0; i < e.array->size(); ++i) {
-                if (!e.array->exists(i) || !e.array->visible(i)) continue;
+            const forms::MenuArray& array = *e.array;
+            const int n = array.size();
+            p.rows.reserve(p.rows.size() + static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                if (!array.exists(i) || !array.visible(i)) continue;
                 p.rows.push_back({nullptr, e.array, i});
-                widest = std::max(widest, captionWidth(e.array->caption(i), dc));
+                widest = std::max(widest, captionWidth(array.caption(i), dc));
             }
         }
     }
@@ -255,11 +293,27 @@ void FormWin::Popups::fill(Popup& p) {
     // A screenful of owner-drawn rows, as wide as the widest caption of all the rows.
     p.slots = fit;
     p.first = 0;
-    const int check = GetSystemMetrics(SM_CXMENUCHECK);
-    p.width = check + 4 + widest + check + 8;
+    check_ = GetSystemMetrics(SM_CXMENUCHECK);
+    p.width = check_ + 4 + widest + check_ + 8;
+    p.names.assign(static_cast<size_t>(p.slots), Popup::Name{});
+    nameRows(p);
     for (int slot = 0; slot < p.slots; ++slot)
         AppendMenuW(p.menu, MF_OWNERDRAW, p.firstId + static_cast<UINT>(slot),
-                    reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(slot)));
+                    reinterpret_cast<LPCWSTR>(&p.names[static_cast<size_t>(slot)]));
+}
+
+void FormWin::Popups::nameRows(Popup& p) {
+    for (size_t slot = 0; slot < p.names.size(); ++slot) {
+        Popup::Name& n = p.names[slot];
+        const size_t row = static_cast<size_t>(p.first) + slot;
+        if (row < p.rows.size() && !p.rows[row].isSeparator())
+            n.text.assign(p.rows[row].caption());
+        else
+            n.text.clear();
+        n.msaa.dwMSAASignature = MSAA_MENU_SIG;
+        n.msaa.cchWText = static_cast<DWORD>(n.text.size());
+        n.msaa.pszWText = reinterpret_cast<LPWSTR>(n.text.data());
+    }
 }
 
 void FormWin::Popups::choose(unsigned id) {
@@ -281,6 +335,8 @@ bool FormWin::Popups::measure(MEASUREITEMSTRUCT& mi) {
     if (!p || !p->windowed) return false;
     mi.itemWidth = static_cast<UINT>(p->width);
     mi.itemHeight = static_cast<UINT>(rowHeight_);
+    // The rows are measured once the system has made the popup's window.
+    if (!p->window && p->looks == 0) takeWindow(*p);
     return true;
 }
 
@@ -288,52 +344,58 @@ bool FormWin::Popups::draw(const DRAWITEMSTRUCT& di) {
     if (di.CtlType != ODT_MENU) return false;
     Popup* p = findId(di.itemID);
     if (!p || !p->windowed) return false;
+    // A system that made the window after measuring: the paints after this one are ours.
+    if (!p->window && p->looks == 1) takeWindow(*p);
     const int slot = static_cast<int>(di.itemID - p->firstId);
-    const size_t index = static_cast<size_t>(p->first + slot);
-    if (index >= p->rows.size()) return true;
-    const Row& item = p->rows[index];
-    const bool selected = (di.itemState & ODS_SELECTED) != 0;
-    const bool grayed = !item.enabled();
-    RECT r = di.rcItem;
-    FillRect(di.hDC, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
-    const COLORREF ink = GetSysColor(grayed     ? COLOR_GRAYTEXT
-                                     : selected ? COLOR_HIGHLIGHTTEXT
-                                                : COLOR_MENUTEXT);
-    const int check = GetSystemMetrics(SM_CXMENUCHECK);
+    HGDIOBJ old = SelectObject(di.hDC, font_);
+    const int oldMode = SetBkMode(di.hDC, TRANSPARENT);
+    const COLORREF oldInk = GetTextColor(di.hDC);
+    drawRow(di.hDC, di.rcItem, *p, slot, (di.itemState & ODS_SELECTED) != 0,
+            (di.itemState & ODS_NOACCEL) != 0);
+    SetTextColor(di.hDC, oldInk);
+    SetBkMode(di.hDC, oldMode);
+    SelectObject(di.hDC, old);
+    return true;
+}
+
+void FormWin::Popups::drawRow(HDC dc, const RECT& r, const Popup& p, int slot, bool selected, bool noAccel) {
+    FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+    const size_t index = static_cast<size_t>(p.first + slot);
+    if (index >= p.rows.size()) return;
+    const Row& item = p.rows[index];
     if (item.isSeparator()) {
         RECT line{r.left + 2, (r.top + r.bottom) / 2 - 1, r.right - 2, (r.top + r.bottom) / 2 + 1};
-        DrawEdge(di.hDC, &line, EDGE_ETCHED, BF_TOP);
-        return true;
+        DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+        return;
     }
+    const COLORREF ink = GetSysColor(!item.enabled() ? COLOR_GRAYTEXT
+                                     : selected      ? COLOR_HIGHLIGHTTEXT
+                                                     : COLOR_MENUTEXT);
+    const int check = check_;
     if (item.checked()) {
         RECT box{r.left + 2, r.top + (r.bottom - r.top - check) / 2, r.left + 2 + check,
                  r.top + (r.bottom - r.top - check) / 2 + check};
-        HDC mask = CreateCompatibleDC(di.hDC);
+        HDC mask = CreateCompatibleDC(dc);
         HBITMAP bits = CreateBitmap(check, check, 1, 1, nullptr);
         HGDIOBJ was = SelectObject(mask, bits);
         RECT inner{0, 0, check, check};
         DrawFrameControl(mask, &inner, DFC_MENU, DFCS_MENUCHECK);
-        const COLORREF oldText = SetTextColor(di.hDC, ink);
-        const COLORREF oldBack = SetBkColor(di.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
-        BitBlt(di.hDC, box.left, box.top, check, check, mask, 0, 0, SRCCOPY);
-        SetTextColor(di.hDC, oldText);
-        SetBkColor(di.hDC, oldBack);
+        SetTextColor(dc, ink);
+        const COLORREF oldBack = SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+        BitBlt(dc, box.left, box.top, check, check, mask, 0, 0, SRCCOPY);
+        SetBkColor(dc, oldBack);
         SelectObject(mask, was);
         DeleteObject(bits);
         DeleteDC(mask);
     }
-    HGDIOBJ old = SelectObject(di.hDC, font_);
-    SetBkMode(di.hDC, TRANSPARENT);
-    SetTextColor(di.hDC, ink);
+    SetTextColor(dc, ink);
     RECT text{r.left + check + 4, r.top, r.right - check, r.bottom};
-    const UINT cues = (di.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0u;
     const std::u16string_view caption = item.caption();
-    DrawTextW(di.hDC, reinterpret_cast<const wchar_t*>(caption.data()), static_cast<int>(caption.size()),
-              &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | cues);
-    SelectObject(di.hDC, old);
+    DrawTextW(dc, reinterpret_cast<const wchar_t*>(caption.data()), static_cast<int>(caption.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | (noAccel ? DT_HIDEPREFIX : 0u));
     // More rows above the first shown or below the last: a small arrow at the right.
-    const bool up = slot == 0 && p->first > 0;
-    const bool down = slot == p->slots - 1 && p->first + p->slots < static_cast<int>(p->rows.size());
+    const bool up = slot == 0 && p.first > 0;
+    const bool down = slot == p.slots - 1 && p.first + p.slots < static_cast<int>(p.rows.size());
     if (up || down) {
         const int cx = r.right - check / 2 - 4, cy = (r.top + r.bottom) / 2, s = 3;
         POINT tri[3];
@@ -346,16 +408,117 @@ bool FormWin::Popups::draw(const DRAWITEMSTRUCT& di) {
             tri[1] = {cx + s, cy - s / 2 - 1};
             tri[2] = {cx, cy + s};
         }
-        HBRUSH b = CreateSolidBrush(ink);
-        HPEN pen = CreatePen(PS_SOLID, 1, ink);
-        HGDIOBJ ob = SelectObject(di.hDC, b), op = SelectObject(di.hDC, pen);
-        Polygon(di.hDC, tri, 3);
-        SelectObject(di.hDC, ob);
-        SelectObject(di.hDC, op);
-        DeleteObject(b);
-        DeleteObject(pen);
+        // The DC's own brush and pen in the ink's colour: no objects to make and delete.
+        HGDIOBJ ob = SelectObject(dc, GetStockObject(DC_BRUSH)),
+                op = SelectObject(dc, GetStockObject(DC_PEN));
+        const COLORREF oldBrush = SetDCBrushColor(dc, ink), oldPen = SetDCPenColor(dc, ink);
+        Polygon(dc, tri, 3);
+        SetDCBrushColor(dc, oldBrush);
+        SetDCPenColor(dc, oldPen);
+        SelectObject(dc, ob);
+        SelectObject(dc, op);
     }
-    return true;
+}
+
+void FormWin::Popups::takeWindow(Popup& p) {
+    ++p.looks;
+    struct Search {
+        HMENU menu;
+        HWND found;
+    } search{p.menu, nullptr};
+    // The system's popup windows are top-level windows of this thread, of class #32768.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(l);
+            wchar_t name[8];
+            if (GetClassNameW(h, name, 8) != 6 || std::wstring_view(name) != L"#32768") return TRUE;
+            if (reinterpret_cast<HMENU>(SendMessageW(h, MN_GETHMENU, 0, 0)) != s.menu) return TRUE;
+            s.found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return;
+    p.window = search.found;
+    for (const Taken& t : g_taken)
+        if (t.window == search.found) return;
+    auto* system = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(search.found, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProc)));
+    if (system) g_taken.push_back({search.found, system});
+}
+
+LRESULT CALLBACK FormWin::Popups::windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto it = std::find_if(g_taken.begin(), g_taken.end(), [h](const Taken& t) { return t.window == h; });
+    if (it == g_taken.end()) return DefWindowProcW(h, m, w, l);
+    const WNDPROC system = it->system;
+    if (m == WM_PAINT && g_loop) {
+        for (const auto& p : g_loop->popups_)
+            if (p->window == h && p->windowed) {
+                g_loop->paint(*p, h);
+                return 0;
+            }
+    } else if (m == WM_NCDESTROY) {
+        g_taken.erase(it);
+        SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(system));
+        if (g_loop)
+            for (const auto& p : g_loop->popups_)
+                if (p->window == h) p->window = nullptr;
+    }
+    return CallWindowProcW(system, h, m, w, l);
+}
+
+// All the shown rows at once, in one paint with the font selected once. They are drawn
+// straight into the paint's DC: each pixel is drawn once (a row's background, then its
+// text), and the system keeps the window's pixels off screen until the paint ends, so
+// a bitmap in between would only add a copy of the whole popup.
+void FormWin::Popups::paint(Popup& p, HWND h) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT client;
+    GetClientRect(h, &client);
+    // The rows, where the system placed them.
+    std::vector<RECT> rows(static_cast<size_t>(p.slots));
+    RECT all{client.right, client.bottom, client.left, client.top};
+    for (int slot = 0; slot < p.slots; ++slot) {
+        RECT& r = rows[static_cast<size_t>(slot)];
+        if (!GetMenuItemRect(nullptr, p.menu, static_cast<UINT>(slot), &r)) {
+            SetRectEmpty(&r);
+            continue;
+        }
+        MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&r), 2);
+        UnionRect(&all, &all, &r);
+    }
+    // The margins around them, and the menu's edge where the window has no frame of its
+    // own and so draws it in its client area, as the system's own popups then do.
+    HBRUSH back = GetSysColorBrush(COLOR_MENU);
+    if (IsRectEmpty(&all)) all = RECT{client.left, client.top, client.left, client.top};
+    const RECT margins[] = {{client.left, client.top, client.right, all.top},
+                            {client.left, all.bottom, client.right, client.bottom},
+                            {client.left, all.top, all.left, all.bottom},
+                            {all.right, all.top, client.right, all.bottom}};
+    for (const RECT& m : margins)
+        if (!IsRectEmpty(&m)) FillRect(dc, &m, back);
+    RECT outer;
+    GetWindowRect(h, &outer);
+    if (outer.right - outer.left == client.right && outer.bottom - outer.top == client.bottom) {
+        BOOL flat = FALSE;
+        SystemParametersInfoW(SPI_GETFLATMENU, 0, &flat, 0);
+        if (flat)
+            FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
+        else
+            DrawEdge(dc, &client, EDGE_RAISED, BF_RECT);
+    }
+    const bool noAccel = (SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+    HGDIOBJ oldFont = SelectObject(dc, font_);
+    SetBkMode(dc, TRANSPARENT);
+    for (int slot = 0; slot < p.slots; ++slot) {
+        const RECT& r = rows[static_cast<size_t>(slot)];
+        if (IsRectEmpty(&r)) continue;
+        const bool selected = (GetMenuState(p.menu, static_cast<UINT>(slot), MF_BYPOSITION) & MF_HILITE) != 0;
+        drawRow(dc, r, p, slot, selected, noAccel);
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(h, &ps);
 }
 
 LRESULT FormWin::Popups::menuChar(HMENU menu, char16_t c) {
@@ -395,6 +558,11 @@ void FormWin::Popups::scrollTo(Popup& p, int first) {
     first = std::clamp(first, 0, std::max(0, static_cast<int>(p.rows.size()) - p.slots));
     if (first == p.first) return;
     p.first = first;
+    nameRows(p);
+    if (p.window) {
+        RedrawWindow(p.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return;
+    }
     // The popup's window, found by the menu it shows.
     for (HWND h = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); h;
          h = FindWindowExW(nullptr, h, L"#32768", nullptr)) {
@@ -510,6 +678,7 @@ bool FormWin::Popups::message(UINT m, WPARAM w, LPARAM l, LRESULT& result) {
             if (g_loop == this) g_loop = nullptr;
             if (timer_) KillTimer(win_.hwnd_, timer_);
             timer_ = 0;
+            for (const auto& p : popups_) p->window = nullptr;
             current_ = nullptr;
             currentSlot_ = -1;
             return false;

@@ -3,6 +3,8 @@
 // opens. Internal to the Win32 view.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,11 @@ struct FormWin::TopView final : forms::View {
 // last row move that window, so every row can be reached and chosen with the keys of a
 // native menu (Up, Down, Home, End, Enter, access keys) and the mouse, and opening it
 // costs the same at 30 rows as at 32,767. Menu ids are per shown row, never per model
-// item, so they stay far inside WM_COMMAND's 16 bits.
+// item, so they stay far inside WM_COMMAND's 16 bits. Such a popup's window paints all its
+// rows in one pass (one WM_PAINT of our own, not one WM_DRAWITEM per row, each of which is
+// a call back from the system's menu code); WM_DRAWITEM then only redraws the row whose
+// selection changed. Each shown row's item data names it to assistive technology by the
+// row it shows now (MSAAMENUINFO), as a native row's text does.
 class FormWin::Popups {
 public:
     explicit Popups(FormWin& win);
@@ -70,6 +76,14 @@ private:
     void choose(unsigned id);
     bool measure(MEASUREITEMSTRUCT& mi);
     bool draw(const DRAWITEMSTRUCT& di);
+    // Shown row `slot` of windowed popup p in `r` of dc, whose font is the menu font.
+    void drawRow(HDC dc, const RECT& r, const Popup& p, int slot, bool selected, bool noAccel);
+    // The window that shows p, once the system has made it: painted by paint() from then on.
+    void takeWindow(Popup& p);
+    // Each shown row's name for assistive technology, from the rows shown now.
+    void nameRows(Popup& p);
+    void paint(Popup& p, HWND h);
+    static LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l);
     LRESULT menuChar(HMENU menu, char16_t c);
     void selected(HMENU menu, UINT idOrPos, UINT flags);
     // Keys and the wheel inside the menu loop; true when the message was used.
@@ -87,7 +101,9 @@ private:
     UINT_PTR timer_ = 0;
     HFONT font_ = nullptr;
     int rowHeight_ = 0;
-    std::vector<int> widths_;  // of each UTF-16 unit in the menu font, as measured
+    std::vector<int> widths_;           // of each UTF-16 unit in the menu font, as measured
+    std::array<int16_t, 128> ascii_{};  // the same below 128, -1 for "&" and unmeasured
+    int check_ = 0;                     // the width of a check mark
 };
 
 }  // namespace win32
