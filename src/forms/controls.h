@@ -525,6 +525,10 @@ public:
     bool enabled(int i) const { return state(i, kEnabled); }
     bool isSeparator(int i) const { return caption(i) == u"-"; }
     const std::u16string& toolTip(int i) const;
+    // The items that exist and are visible, in order: their indices written to `out`
+    // (room for size() of them), their number returned, and the length of the longest
+    // caption among them in `longest`. One pass for a view that lists them all.
+    int shownItems(int* out, size_t& longest) const;
     void setCaption(int i, std::u16string_view c);
     void setVisible(int i, bool v) { setState(i, kVisible, v, Prop::Visible); }
     void setChecked(int i, bool c) { setState(i, kChecked, c, Prop::Checked); }

@@ -121,6 +121,26 @@ bool MenuArray::state(int i, uint8_t bit) const {
     return (r.flags & bit) != 0;
 }
 
+int MenuArray::shownItems(int* out, size_t& longest) const {
+    int n = 0;
+    longest = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Row& r = rows_[i];
+        if (!(r.flags & kExists)) continue;
+        size_t length = r.length;
+        if (r.flags & kObject) {
+            const MenuItem& o = *objects_[i];
+            if (!o.visible_) continue;
+            length = o.caption_.size();
+        } else if (!(r.flags & kVisible)) {
+            continue;
+        }
+        out[n++] = static_cast<int>(i);
+        longest = std::max(longest, length);
+    }
+    return n;
+}
+
 const std::u16string& MenuArray::toolTip(int i) const {
     static const std::u16string none;
     row(i);

@@ -27,6 +27,18 @@ EMSCRIPTEN_KEEPALIVE int web_event() {
 
 EMSCRIPTEN_KEEPALIVE web::page::Event* web_event_slot() { return web::page::eventSlot(); }
 
+// A long pop-up's rows, read by the page as they come into view or as keys move in it
+// (web::Views::menuRowsText, menuNextRow, menuAccessKey).
+EMSCRIPTEN_KEEPALIVE const char16_t* web_menu_rows(int level, int from, int count) {
+    return web::Views::get().menuRowsText(level, from, count).c_str();
+}
+EMSCRIPTEN_KEEPALIVE int web_menu_next(int level, int from, int step) {
+    return web::Views::get().menuNextRow(level, from, step);
+}
+EMSCRIPTEN_KEEPALIVE int web_menu_key(int level, int letter, int after) {
+    return web::Views::get().menuAccessKey(level, static_cast<char16_t>(letter), after);
+}
+
 }  // extern "C"
 
 int main() {

@@ -49,8 +49,9 @@ EM_JS(void, vm_drag_offer, (int flags, const char16_t* text, const uint8_t* colo
 EM_JS(void, vm_control_accessible, (int c, const char16_t* name, const char16_t* description, const char16_t* value), {
     VM.controlAccessible(c, UTF16ToString(name), UTF16ToString(description), UTF16ToString(value));
 });
-EM_JS(void, vm_menu_popup, (int f, int top, int level, int parentRow, const char16_t* rows), {
-    VM.menuPopup(f, top, level, parentRow, UTF16ToString(rows));
+EM_JS(void, vm_menu_popup, (int f, int top, int level, int parentRow, const char16_t* rows, int count,
+                            const char16_t* widest), {
+    VM.menuPopup(f, top, level, parentRow, UTF16ToString(rows), count, UTF16ToString(widest));
 });
 EM_JS(void, vm_menu_close_all, (), { VM.menuCloseAll(); });
 
@@ -163,8 +164,9 @@ void controlAccessible(int control, const std::u16string& name, const std::u16st
                        const std::u16string& value) {
     vm_control_accessible(control, c16(name), c16(description), c16(value));
 }
-void menuPopup(int form, int top, int level, int parentRow, const std::u16string& rows) {
-    vm_menu_popup(form, top, level, parentRow, c16(rows));
+void menuPopup(int form, int top, int level, int parentRow, const std::u16string& rows, int count,
+               const std::u16string& widest) {
+    vm_menu_popup(form, top, level, parentRow, c16(rows), count, c16(widest));
 }
 void menuCloseAll() { vm_menu_close_all(); }
 

@@ -54,11 +54,15 @@ void controlAccessible(int control, const std::u16string& name, const std::u16st
                        const std::u16string& value);
 
 // ---- menus ----
-// A pop-up's rows, one a line: "flags\tcaption\ttooltip", flags a sum of kRow...; it opens
-// at `level` (0: from the menu bar item `top` of `form`; deeper: beside row `parentRow`
-// of the pop-up one level up).
+// A pop-up of `count` rows; it opens at `level` (0: from the menu bar item `top` of
+// `form`; deeper: beside row `parentRow` of the pop-up one level up). A short one comes
+// with all its rows, one a line: "flags\tcaption\ttooltip", flags a sum of kRow...; a long
+// one (more than kShortMenu rows) with none: the page asks for the rows it shows
+// (web_menu_rows), and `widest` holds the captions it measures for the pop-up's width.
 inline constexpr int kRowSeparator = 1, kRowChecked = 2, kRowDisabled = 4, kRowSubmenu = 8;
-void menuPopup(int form, int top, int level, int parentRow, const std::u16string& rows);
+inline constexpr int kShortMenu = 64;
+void menuPopup(int form, int top, int level, int parentRow, const std::u16string& rows, int count,
+               const std::u16string& widest);
 void menuCloseAll();
 
 // ---- drag and drop ----

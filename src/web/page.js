@@ -940,26 +940,28 @@ var VM = (function () {
 
   // A pop-up's rows are data; their elements are made as they come into view, so a list
   // of 32,767 favourites opens as fast as a short menu (a long list has rows of one
-  // height, ROW_HEIGHT, and shows a part of them at a time).
-  var ROW_HEIGHT = 18, LONG = 64;
-  vm.menuPopup = function (form, top, level, parentRow, rowsText) {
+  // height, ROW_HEIGHT, and shows a part of them at a time). A long list's rows stay in
+  // the program, which the page asks for the ones it shows (web_menu_rows), for the row
+  // a key moves to (web_menu_next) and for an access key's row (web_menu_key).
+  var ROW_HEIGHT = 18, BLOCK = 64;
+  function parseRow(line) {
+    var a = line.indexOf('\t'), b = line.indexOf('\t', a + 1);
+    var caption = line.slice(a + 1, b);
+    return { flags: +line.slice(0, a), caption: caption, tip: line.slice(b + 1), key: accessKey(caption), el: null };
+  }
+  // Row n of pop-up p: a long one's rows are fetched a block at a time as they are needed.
+  function rowAt(p, n) {
+    if (n < 0 || n >= p.count) return null;
+    if (p.rows[n] || !p.long || vm.asleep) return p.rows[n] || null;
+    var from = n - n % BLOCK;
+    var lines = UTF16ToString(Module._web_menu_rows(p.level, from, BLOCK)).split('\n');
+    for (var k = 0; k < lines.length && from + k < p.count; ++k) if (!p.rows[from + k]) p.rows[from + k] = parseRow(lines[k]);
+    return p.rows[n] || null;
+  }
+  vm.menuPopup = function (form, top, level, parentRow, rowsText, count, widest) {
     var f = vm.forms[form];
     while (vm.popups.length > level) vm.popups.pop().el.remove();
-    var box = el('div', 'vm-popup', document.body);
-    box.style.zIndex = 100000 + level;
-    var rows = rowsText === '' ? [] : rowsText.split('\n').map(function (line) {
-      var a = line.indexOf('\t'), b = line.indexOf('\t', a + 1);
-      var caption = line.slice(a + 1, b);
-      return { flags: +line.slice(0, a), caption: caption, tip: line.slice(b + 1), key: accessKey(caption), el: null };
-    });
-    var p = { el: box, rows: rows, highlight: -1, level: level, form: form, long: rows.length > LONG };
-    if (p.long) {
-      p.inner = el('div', 'vm-popup-rows', box);
-      p.inner.style.height = rows.length * ROW_HEIGHT + 'px';
-      box.addEventListener('scroll', function () { renderRows(p); });
-    } else {
-      for (var n = 0; n < rows.length; ++n) makeRow(p, n, box);
-    }
+    // Where it opens, read before anything changes (one layout, not one per read).
     var x, y;
     if (level === 0) {
       var r = f.menus[top].getBoundingClientRect();
@@ -968,28 +970,43 @@ var VM = (function () {
       var pr = rowRect(vm.popups[level - 1], parentRow);
       x = pr.right - 2; y = pr.top - 3;
     }
+    var maxHeight = innerHeight - y - 2;
+    var box = el('div', 'vm-popup', document.body);
+    box.style.zIndex = 100000 + level;
+    var long = rowsText === '' && count > 0;  // a short pop-up's rows all come with it
+    var rows = long ? [] : (rowsText === '' ? [] : rowsText.split('\n').map(parseRow));
+    var p = { el: box, rows: rows, count: long ? count : rows.length, highlight: -1, level: level, form: form, long: long };
+    if (p.long) {
+      p.inner = el('div', 'vm-popup-rows', box);
+      p.inner.style.height = count * ROW_HEIGHT + 'px';
+      box.addEventListener('scroll', function () { renderRows(p); });
+    } else {
+      for (var n = 0; n < rows.length; ++n) makeRow(p, n, box);
+    }
     box.style.left = x + 'px';
     box.style.top = y + 'px';
-    box.style.maxHeight = (innerHeight - y - 2) + 'px';
+    box.style.maxHeight = maxHeight + 'px';
     vm.popups[level] = p;
     if (p.long) {
-      // As wide as its widest caption, measured without making the rows.
-      var ctx = document.createElement('canvas').getContext('2d');
-      ctx.font = getComputedStyle(box).font;
-      // The longest captions by their length in characters are measured, not all.
-      var byLength = rows.map(function (r) { return r.caption; });
-      byLength.sort(function (a, b) { return b.length - a.length; });
-      var widest = 0;
-      for (var k = 0; k < Math.min(64, byLength.length); ++k) widest = Math.max(widest, ctx.measureText(byLength[k]).width);
-      p.inner.style.width = Math.ceil(widest + 18 + 16 + 10 + 8) + 'px';
-      renderRows(p);
+      // As wide as its widest caption: the program sends the longest ones to measure.
+      if (!vm.measure) vm.measure = document.createElement('canvas').getContext('2d');
+      vm.measure.font = vm.popupFont || (vm.popupFont = getComputedStyle(box).font);
+      var widestPx = 0;
+      for (var w of widest.split('\n')) widestPx = Math.max(widestPx, vm.measure.measureText(w).width);
+      p.inner.style.width = Math.ceil(widestPx + 18 + 16 + 10 + 8) + 'px';
+      // Its first rows, with no layout asked for: it shows from the top, as high as it
+      // may be (less its border).
+      renderRows(p, Math.min(count * ROW_HEIGHT + 4, maxHeight) - 2);
     }
     var bw = box.getBoundingClientRect();
     if (bw.right > innerWidth) box.style.left = Math.max(0, innerWidth - bw.width) + 'px';
+    // The pop-ups' font (their class's), read once while the page is laid out anyway: a
+    // long list measures its captions in it without a style pass of its own.
+    if (!vm.popupFont) vm.popupFont = getComputedStyle(box).font;
     vm.popupForm = form;
     vm.popupTop = top;
-    for (var i = 0; i < f.menus.length; ++i) f.menus[i].classList.toggle('vm-hot', i === top);
     if (vm.menuByKey) { highlightRow(level, nextRow(level, -1, 1)); }
+    for (var i = 0; i < f.menus.length; ++i) f.menus[i].classList.toggle('vm-hot', i === top);
   };
   function makeRow(p, n, parent) {
     var data = p.rows[n], flags = data.flags, level = p.level, form = p.form;
@@ -1019,15 +1036,18 @@ var VM = (function () {
     return row;
   }
   // The rows of a long list that are in view (and a few around), made; the others, gone.
-  function renderRows(p) {
-    var from = Math.max(0, Math.floor(p.el.scrollTop / ROW_HEIGHT) - 4);
-    var to = Math.min(p.rows.length - 1, Math.ceil((p.el.scrollTop + p.el.clientHeight) / ROW_HEIGHT) + 4);
+  function renderRows(p, height) {
+    var top = height === undefined ? p.el.scrollTop : 0;
+    if (height === undefined) height = p.el.clientHeight;
+    var from = Math.max(0, Math.floor(top / ROW_HEIGHT) - 4);
+    var to = Math.min(p.count - 1, Math.ceil((top + height) / ROW_HEIGHT) + 4);
     for (var n of Array.from(p.shown || [])) {
       if (n < from || n > to) { p.rows[n].el.remove(); p.rows[n].el = null; p.shown.delete(n); }
     }
     p.shown = p.shown || new Set();
     for (var k = from; k <= to; ++k) {
-      if (p.rows[k].el) continue;
+      var data = rowAt(p, k);
+      if (!data || data.el) continue;
       var row = makeRow(p, k, p.inner);
       row.style.position = 'absolute';
       row.style.left = '0';
@@ -1048,7 +1068,7 @@ var VM = (function () {
     var old = p.rows[p.highlight];
     if (old && old.el) old.el.classList.remove('vm-hot');
     p.highlight = n;
-    if (!p.rows[n]) return;
+    if (!rowAt(p, n)) return;
     if (!byPointer) {
       if (p.long) {
         var top = n * ROW_HEIGHT;
@@ -1062,7 +1082,9 @@ var VM = (function () {
     if (p.rows[n].el) p.rows[n].el.classList.add('vm-hot');
   }
   function nextRow(level, from, step) {
-    var rows = vm.popups[level].rows, n = rows.length;
+    var p = vm.popups[level];
+    if (p.long) return vm.asleep ? -1 : Module._web_menu_next(level, from, step);
+    var rows = p.rows, n = rows.length;
     for (var k = 1; k <= n; ++k) {
       var i = ((from + step * k) % n + n) % n;
       if (!(rows[i].flags & (ROW.Separator | ROW.Disabled))) return i;
@@ -1070,7 +1092,7 @@ var VM = (function () {
     return -1;
   }
   function choose(level, n) {
-    var row = vm.popups[level] && vm.popups[level].rows[n];
+    var row = vm.popups[level] && rowAt(vm.popups[level], n);
     if (!row || (row.flags & (ROW.Separator | ROW.Disabled))) return;
     if (row.flags & ROW.Submenu) {
       if (vm.popups.length <= level + 1) send({ type: E.MenuOpen, form: vm.popupForm, b: level + 1, c: n });
@@ -1115,7 +1137,7 @@ var VM = (function () {
         if (level > 0) { vm.popups.pop().el.remove(); } else { closeMenus(); }
         return;
       case 39:
-        if (p.highlight >= 0 && (p.rows[p.highlight].flags & ROW.Submenu)) { choose(level, p.highlight); return; }
+        if (p.highlight >= 0 && (rowAt(p, p.highlight).flags & ROW.Submenu)) { choose(level, p.highlight); return; }
         switchTop(f, 1);
         return;
       case 37:
@@ -1126,6 +1148,14 @@ var VM = (function () {
     }
     var k = ev.key && ev.key.length === 1 ? ev.key.toUpperCase() : '';
     if (!k) return;
+    if (p.long) {
+      // The program looks through a long list's captions.
+      var hit = vm.asleep ? -1 : Module._web_menu_key(level, k.charCodeAt(0), p.highlight);
+      if (hit < 0) return;
+      highlightRow(level, hit >> 1);
+      if (hit & 1) choose(level, hit >> 1);
+      return;
+    }
     var hits = [];
     p.rows.forEach(function (r, n) { if (r.key === k && !(r.flags & (ROW.Separator | ROW.Disabled))) hits.push(n); });
     if (hits.length === 1) { highlightRow(level, hits[0]); choose(level, hits[0]); }

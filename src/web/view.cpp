@@ -69,7 +69,7 @@ forms::DragData draggedTypes(int types) {
 }
 
 // The access key a caption marks with "&" (upper case), or 0.
-char16_t accessKeyOf(const std::u16string& caption) {
+char16_t accessKeyOf(std::u16string_view caption) {
     for (size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != u'&') continue;
         if (caption[i + 1] == u'&') {
@@ -647,37 +647,112 @@ int Views::accessKey(forms::Form& f, FormView& fv, char16_t letter) {
     return 0;
 }
 
-void Views::openMenu(FormView& fv, int top, int level, int parentRow, forms::MenuItem& item) {
-    const std::vector<forms::MenuItem::Entry>& entries = item.userOpen();
-    std::vector<Row> rows;
-    std::u16string text;
-    auto addText = [&](int flags, std::u16string_view caption, std::u16string_view toolTip) {
-        if (!rows.empty()) text += u'\n';
-        text += forms::u16(std::to_string(flags));
-        text += u'\t';
-        text += caption;
-        text += u'\t';
-        text += toolTip;
-    };
+namespace {
+
+// An array's rows, from its shown items' indices: plain stores, no call that may unwind
+// (a call that may unwind from a function with something to clean up goes out of the
+// module and back, which 32,767 times over is most of a menu's opening).
+template <class Row>
+void fillRows(Row* out, forms::MenuArray& a, const int* shown, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        out[k].item = nullptr;
+        out[k].array = &a;
+        out[k].index = shown[k];
+    }
+}
+
+// The rows whose captions are the longest in characters (as long as `longest`, or one
+// less), at most `most` of them, written to `out`; their number. Rows from..to-1, of one
+// array.
+template <class Row>
+int longestCaptions(const std::vector<Row>& rows, size_t from, size_t to, size_t longest, int most,
+                    int* out) {
+    int found = 0;
+    for (size_t i = from; i < to && found < most; ++i)
+        if (rows[i].array->caption(rows[i].index).size() + 1 >= longest) out[found++] = static_cast<int>(i);
+    return found;
+}
+
+}  // namespace
+
+int Views::rowFlags(const Row& r) {
     auto flagsOf = [](bool separator, bool checked, bool enabled) {
         return (separator ? page::kRowSeparator : 0) | (checked ? page::kRowChecked : 0) |
                (enabled ? 0 : page::kRowDisabled);
     };
+    if (r.item) {
+        const forms::MenuItem& m = *r.item;
+        return flagsOf(m.isSeparator(), m.checked(), m.enabled()) |
+               (m.entries.empty() ? 0 : page::kRowSubmenu);
+    }
+    const forms::MenuArray& a = *r.array;
+    if (!a.exists(r.index)) return page::kRowDisabled;  // gone while the pop-up is open
+    return flagsOf(a.isSeparator(r.index), a.checked(r.index), a.enabled(r.index));
+}
+
+std::u16string_view Views::rowCaption(const Row& r) {
+    if (r.item) return r.item->caption();
+    return r.array->exists(r.index) ? r.array->caption(r.index) : std::u16string_view();
+}
+
+void Views::addRowText(std::u16string& text, const Row& r) const {
+    if (!text.empty()) text += u'\n';
+    text += forms::u16(std::to_string(rowFlags(r)));
+    text += u'\t';
+    text += rowCaption(r);
+    text += u'\t';
+    if (r.item)
+        text += r.item->toolTip();
+    else if (r.array->exists(r.index))
+        text += r.array->toolTip(r.index);
+}
+
+const std::vector<Views::Row>* Views::popupRows(int level) const {
+    if (level < 0 || level >= static_cast<int>(popupRows_.size())) return nullptr;
+    return &popupRows_[static_cast<size_t>(level)];
+}
+
+void Views::openMenu(FormView& fv, int top, int level, int parentRow, forms::MenuItem& item) {
+    const std::vector<forms::MenuItem::Entry>& entries = item.userOpen();
+    std::vector<Row> rows;
+    // Its arrays: the rows where each starts and ends, the length of its longest caption.
+    struct Span {
+        size_t from, to, longest;
+    };
+    std::vector<Span> arrays;
     for (const auto& entry : entries) {
         if (entry.item) {
-            forms::MenuItem& m = *entry.item;
-            if (!m.visible()) continue;
-            int flags = flagsOf(m.isSeparator(), m.checked(), m.enabled());
-            if (!m.entries.empty()) flags |= page::kRowSubmenu;
-            addText(flags, m.caption(), m.toolTip());
-            rows.push_back({&m, nullptr, 0});
+            if (entry.item->visible()) rows.push_back({entry.item, nullptr, 0});
         } else if (entry.array) {
             // An array's items are read by index: they have no objects of their own.
             forms::MenuArray& a = *entry.array;
-            for (int i = 0; i < a.size(); ++i) {
-                if (!a.exists(i) || !a.visible(i)) continue;
-                addText(flagsOf(a.isSeparator(i), a.checked(i), a.enabled(i)), a.caption(i), a.toolTip(i));
-                rows.push_back({nullptr, &a, i});
+            std::vector<int> shown(static_cast<size_t>(a.size()));
+            size_t longest = 0;
+            shown.resize(static_cast<size_t>(a.shownItems(shown.data(), longest)));
+            const size_t at = rows.size();
+            arrays.push_back({at, at + shown.size(), longest});
+            rows.resize(at + shown.size());
+            fillRows(rows.data() + at, a, shown.data(), shown.size());
+        }
+    }
+    const int count = static_cast<int>(rows.size());
+    std::u16string text, widest;
+    if (count <= page::kShortMenu) {
+        for (const Row& r : rows) addRowText(text, r);
+    } else {
+        // A long pop-up's rows go to the page as it shows them; its width is that of its
+        // widest captions: its items' and the longest of its arrays' (in characters).
+        for (const Row& r : rows)
+            if (r.item) {
+                if (!widest.empty()) widest += u'\n';
+                widest += r.item->caption();
+            }
+        for (const Span& span : arrays) {
+            int measured[page::kShortMenu];
+            const int n = longestCaptions(rows, span.from, span.to, span.longest, page::kShortMenu, measured);
+            for (int k = 0; k < n; ++k) {
+                if (!widest.empty()) widest += u'\n';
+                widest += rowCaption(rows[static_cast<size_t>(measured[k])]);
             }
         }
     }
@@ -685,7 +760,46 @@ void Views::openMenu(FormView& fv, int top, int level, int parentRow, forms::Men
     popupRows_[static_cast<size_t>(level)] = std::move(rows);
     popupForm_ = fv.id();
     popupTop_ = top;
-    page::menuPopup(fv.id(), top, level, parentRow, text);
+    page::menuPopup(fv.id(), top, level, parentRow, text, count, widest);
+}
+
+const std::u16string& Views::menuRowsText(int level, int from, int count) {
+    rowsText_.clear();
+    if (const std::vector<Row>* rows = popupRows(level)) {
+        const int n = static_cast<int>(rows->size());
+        for (int i = std::max(from, 0); i < std::min(n, from + count); ++i)
+            addRowText(rowsText_, (*rows)[static_cast<size_t>(i)]);
+    }
+    return rowsText_;
+}
+
+int Views::menuNextRow(int level, int from, int step) const {
+    const std::vector<Row>* rows = popupRows(level);
+    if (!rows || rows->empty()) return -1;
+    const int n = static_cast<int>(rows->size());
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((from + step * k) % n + n) % n;
+        if (!(rowFlags((*rows)[static_cast<size_t>(i)]) & (page::kRowSeparator | page::kRowDisabled)))
+            return i;
+    }
+    return -1;
+}
+
+int Views::menuAccessKey(int level, char16_t letter, int after) const {
+    const std::vector<Row>* rows = popupRows(level);
+    if (!rows) return -1;
+    if (letter >= u'a' && letter <= u'z') letter = static_cast<char16_t>(letter - u'a' + u'A');
+    int first = -1, next = -1, hits = 0;
+    for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
+        const Row& r = (*rows)[static_cast<size_t>(i)];
+        if (accessKeyOf(rowCaption(r)) != letter) continue;
+        if (rowFlags(r) & (page::kRowSeparator | page::kRowDisabled)) continue;
+        ++hits;
+        if (first < 0) first = i;
+        if (next < 0 && i > after) next = i;
+    }
+    if (!hits) return -1;
+    return (next >= 0 ? next : first) * 2 + (hits == 1 ? 1 : 0);
 }
 
 void Views::chooseRow(int level, int row) {

@@ -97,6 +97,15 @@ public:
     void drain();
     // Repaints everything that shows a system colour (the page's scheme changed).
     void coloursChanged();
+    // The rows of an open pop-up that the page asks for (a long one's, as they come into
+    // view): rows from..from+count-1 in the page's form (see page::menuPopup).
+    const std::u16string& menuRowsText(int level, int from, int count);
+    // The row a key moves to from row `from` by `step` (-1, 1), round the end, passing
+    // separators and disabled rows; -1 when there is none.
+    int menuNextRow(int level, int from, int step) const;
+    // The row whose caption has `letter` as its access key: the first one after row
+    // `after` (else the first one), times 2, plus 1 when it is the only one; -1: none.
+    int menuAccessKey(int level, char16_t letter, int after) const;
     // A pick's colour (the eyedropper), for the program's callback.
     std::function<void(forms::Colour)> picked;
     // After every input: the settings file's bytes go to the page's storage when they
@@ -114,7 +123,12 @@ private:
         forms::MenuArray* array = nullptr;
         int index = 0;
     };
+    static int rowFlags(const Row& r);
+    static std::u16string_view rowCaption(const Row& r);
+    void addRowText(std::u16string& text, const Row& r) const;
+    const std::vector<Row>* popupRows(int level) const;
     std::vector<std::vector<Row>> popupRows_;
+    std::u16string rowsText_;  // the last rows the page asked for
     int popupForm_ = -1, popupTop_ = -1;
 
     std::map<const forms::Form*, std::unique_ptr<FormView>> forms_;

@@ -5,6 +5,7 @@ unless known_failures.py lists it for that view; a listed scenario that passes f
 the suite too, so the table always says exactly what is missing.
 
     run.py --view qt=build/velmora --view win32=build-win/velmora.exe [--view web=build-web] [--only REGEX]
+           [--ratio 2]   (the web page shown at a device-pixel ratio of 2)
 
 The views run side by side, each on a display of its own (the web view: a headless
 browser of its own). A scenario that needs what a view has no form of (the web page
@@ -45,10 +46,10 @@ def lacking(view, sc):
     return [n for n in sorted(getattr(view, "lacks", ())) if any(isinstance(s, NEEDS[n]) for s in sc.steps)]
 
 
-def make_view(kind, program, work):
+def make_view(kind, program, work, ratio=1):
     if kind == "web":
         import web
-        return web.WebView(program, work)
+        return web.WebView(program, work, ratio=ratio)
     return x11.make(kind, program, work)
 
 
@@ -76,9 +77,9 @@ def run_scenario(view, sc, state):
     return True, ""
 
 
-def run_view(kind, program, chosen, results, lock):
+def run_view(kind, program, chosen, results, lock, ratio=1):
     work = x11.temp_folder()
-    view = make_view(kind, program, work)
+    view = make_view(kind, program, work, ratio)
     state = {}
     try:
         view.open()
@@ -135,6 +136,8 @@ def main():
     ap.add_argument("--shards", action="append", default=[],
                     help="KIND=N: run KIND's scenarios as N programs side by side, each on a display of its own "
                          "(default win32=2, as wine is the slower)")
+    ap.add_argument("--ratio", type=float, default=1,
+                    help="the web page's device-pixel ratio (the scenarios' pixels are mapped by it)")
     args = ap.parse_args()
     views = [v.split("=", 1) for v in args.view]
     shards = {"win32": 2}
@@ -154,7 +157,7 @@ def main():
         size = -(-len(chosen) // n)
         for i in range(n):
             part = chosen[i * size:(i + 1) * size]
-            threads.append(threading.Thread(target=run_view, args=(k, p, part, results, lock)))
+            threads.append(threading.Thread(target=run_view, args=(k, p, part, results, lock, args.ratio)))
     for t in threads:
         t.start()
     for t in threads:

@@ -45,7 +45,7 @@ class Browser:
     """A headless chromium and its DevTools pipe: call(method, params, session) sends a
     command and waits for its answer; events are kept per session for wait_event."""
 
-    def __init__(self, profile, extra_args=()):
+    def __init__(self, profile, extra_args=(), ratio=1):
         def high(fd):  # away from 3 and 4, which the child's shell sets up
             n = fcntl.fcntl(fd, fcntl.F_DUPFD, 10)
             os.close(fd)
@@ -57,7 +57,7 @@ class Browser:
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions", "--disable-sync",
                 "--disable-background-networking", "--disable-component-update", "--mute-audio",
                 "--password-store=basic", "--use-mock-keychain", f"--window-size={SCREEN[0]},{SCREEN[1]}",
-                "--force-device-scale-factor=1", "--disable-renderer-backgrounding",
+                f"--force-device-scale-factor={ratio:g}", "--disable-renderer-backgrounding",
                 "--disable-background-timer-throttling", "--disable-backgrounding-occluded-windows",
                 *extra_args]
         if os.geteuid() == 0:
@@ -159,7 +159,7 @@ class Browser:
 class Tab:
     """A page target attached with a flat session."""
 
-    def __init__(self, browser, context, url="about:blank", width=SCREEN[0], height=SCREEN[1]):
+    def __init__(self, browser, context, url="about:blank", width=SCREEN[0], height=SCREEN[1], ratio=1):
         self.b = browser
         self.context = context
         self.target = browser.call("Target.createTarget", {"url": "about:blank", "browserContextId": context})[
@@ -168,7 +168,7 @@ class Tab:
         for m in ("Page.enable", "Runtime.enable", "Inspector.enable"):
             self.call(m)
         self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
         # Every tab takes the keyboard as the window in front would (headless has no
         # windows to activate); the Clipboard API needs a focused document.
         self.call("Emulation.setFocusEmulationEnabled", {"enabled": True})
@@ -279,6 +279,49 @@ def decode_png(data):
             rgb[c::3] = out[c::4]
         out = rgb
     return width, height, bytes(out)
+
+
+class ScaledShot(Shot):
+    """A screenshot of a page shown at a device-pixel ratio `ratio`, read in the
+    scenarios' pixels (CSS pixels, the design's pixels at a ratio of 1): pixel x, y is
+    the device pixel at the top-left corner of the ratio-by-ratio block it covers, so
+    that whatever lies on a half pixel of the design is still read where it is drawn."""
+
+    def __init__(self, width, height, rgb, ratio):
+        super().__init__(width, height, rgb)
+        self.ratio = ratio
+
+    def _device(self, v):
+        return int(v * self.ratio + 1e-6)
+
+    def pixel(self, x, y):
+        return super().pixel(self._device(x), self._device(y))
+
+    def region(self, x, y, w, h):
+        w, h = int(round(w)), int(round(h))
+        out = bytearray()
+        s = self.ratio
+        for row in range(h):
+            dy = self._device(y + row)
+            if not 0 <= dy < self.height:
+                continue
+            # Device columns of the design pixels that lie on the shot, every `s`-th one
+            # when the ratio is whole (a slice), else one by one.
+            cols = [c for c in (self._device(x + i) for i in range(w)) if 0 <= c < self.width]
+            if not cols:
+                continue
+            base = dy * self.width * 3
+            if s == int(s) and len(cols) > 1 and cols[-1] - cols[0] == (len(cols) - 1) * int(s):
+                seg = self.rgb[base + cols[0] * 3:base + cols[-1] * 3 + 3]
+                part = bytearray(len(cols) * 3)
+                step = 3 * int(s)
+                for c in range(3):
+                    part[c::3] = seg[c::step]
+                out += part
+            else:
+                for c in cols:
+                    out += self.rgb[base + c * 3:base + c * 3 + 3]
+        return bytes(out)
 
 
 # ---- the page's server ----
@@ -431,8 +474,12 @@ class WebView(View):
     # What the page has no form of: the scenarios that need it are not applicable.
     lacks = {"command_line"}
 
-    def __init__(self, root, work, page="index.html"):
+    def __init__(self, root, work, page="index.html", ratio=1):
         self.root = os.path.abspath(root)
+        # The page's device-pixel ratio. Whatever the driver reports or takes is in the
+        # scenarios' pixels (the design's at a ratio of 1, which are the page's CSS
+        # pixels): the windows' and pop-ups' places, the pointer, the screenshot's pixels.
+        self.ratio = ratio
         self.work = work
         self.page = page
         self.browser = self.server = None
@@ -451,7 +498,9 @@ class WebView(View):
         profile = os.path.join(self.work, "chromium")
         os.makedirs(profile, exist_ok=True)
         self.server = Server(self.root)
-        self.browser = Browser(profile)
+        # The browser itself at the ratio, as on a screen of that many pixels per CSS pixel:
+        # an emulated ratio over a browser at 1 places boxes on whole CSS pixels only.
+        self.browser = Browser(profile, ratio=self.ratio)
         ctx = self.browser.call("Target.createBrowserContext")["browserContextId"]
         self.grant(ctx)
         self.other = Tab(self.browser, ctx, self.server.origin + BLANK, width=64, height=64)
@@ -489,7 +538,7 @@ class WebView(View):
                                                           "browserContextId": self.context})
         self.ended = None
         self.held = 0
-        tab = Tab(self.browser, self.context, self.server.origin + BLANK)
+        tab = Tab(self.browser, self.context, self.server.origin + BLANK, ratio=self.ratio)
         # The browser's file chooser comes to the driver, which answers it as a user would.
         tab.call("Page.setInterceptFileChooserDialog", {"enabled": True})
         self.choosers_seen = 0
@@ -578,14 +627,21 @@ class WebView(View):
             return []
         out = []
         for w in found:
-            x, y, cw, ch = w["client"]
-            out.append(Window(w["form"], w["caption"], x, y, cw, ch,
+            x, y, cw, ch = self.design(w["client"])
+            out.append(Window(w["form"], w["caption"], x, y, round(cw), round(ch),
                               "minimised" if w["state"] == "minimised" else "normal", id=str(w["id"]),
-                              outer=tuple(w["outer"])))
+                              outer=self.design(w["outer"])))
         return out
 
+    def design(self, r):
+        """A rectangle in device pixels (as the page's scripts report it) in the
+        scenarios' pixels: whole ones at a ratio of 1, else in steps of 1 / ratio."""
+        if r is None or self.ratio == 1:
+            return tuple(r) if r else r
+        return tuple(v / self.ratio for v in r)
+
     def rect(self, selector_js):
-        return self.tab.eval(_RECT_JS % selector_js)
+        return self.design(self.tab.eval(_RECT_JS % selector_js))
 
     def part_of(self, window, cls):
         """The rectangle of an element of class `cls` in `window`."""
@@ -680,8 +736,8 @@ class WebView(View):
     def move(self, window, x, y):
         if window is not None:
             x, y = window.x + x, window.y + y
-        dpr = 1  # the page is shown at a ratio of 1 (setDeviceMetricsOverride)
-        self.pointer = (x / dpr, y / dpr)
+        # The scenarios' pixels are the page's CSS pixels, which the Input domain takes.
+        self.pointer = (x, y)
         self.mouse("mouseMoved")
         time.sleep(0.01)
 
@@ -711,14 +767,14 @@ class WebView(View):
         js = ("[...document.querySelectorAll('.vm-popup')].filter(e => e.getClientRects().length)"
               ".map(e => { const b = e.getBoundingClientRect(), r = devicePixelRatio;"
               " return [b.left, b.top, b.width, b.height].map(v => Math.round(v * r)); })")
-        return [tuple(p) for p in self.tab.eval(js) or []]
+        return [self.design(p) for p in self.tab.eval(js) or []]
 
     # ---- what shows ----
     def shot(self):
         r = self.tab.call("Page.captureScreenshot", {"format": "png", "optimizeForSpeed": True,
                                                       "captureBeyondViewport": False})
         w, h, rgb = decode_png(base64.b64decode(r["data"]))
-        return Shot(w, h, rgb)
+        return Shot(w, h, rgb) if self.ratio == 1 else ScaledShot(w, h, rgb, self.ratio)
 
     def clipboard(self):
         try:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,35 @@ TEST_F(FormsTest, MenuArrayLoadsManyItemsAtOnceAsOneByOne) {
     many.loadMany(32766, u"ab", two);  // up to the last index, with a gap before
     EXPECT_EQ(many.caption(32767), u"b");
     EXPECT_FALSE(many.exists(size));
+}
+
+// The one-pass listing a view uses for a long array agrees with the items read one by
+// one: a destroyed item, one hidden by index, and items that are objects of their own
+// (their caption and visibility then live in the object).
+TEST_F(FormsTest, MenuArrayShownItemsAreTheVisibleOnesWithTheLongestCaption) {
+    forms::MenuArray list;
+    list.setName("list");
+    for (int i = 1; i <= 6; ++i) list.load(i, u"RGB(" + std::u16string(static_cast<size_t>(i), u'1') + u")");
+    list.unload(3);
+    list.setVisible(2, false);
+    list[4].setCaption(u"a caption longer than every row's");
+    list[6].setCaption(u"the longest caption of all, but hidden");
+    list[6].setVisible(false);
+    std::vector<int> out(static_cast<size_t>(list.size()));
+    size_t longest = 99;
+    const int n = list.shownItems(out.data(), longest);
+    std::vector<int> want;
+    size_t wantLongest = 0;
+    for (int i = 0; i < list.size(); ++i)
+        if (list.exists(i) && list.visible(i)) {
+            want.push_back(i);
+            wantLongest = std::max(wantLongest, list.caption(i).size());
+        }
+    out.resize(static_cast<size_t>(n));
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(want, (std::vector<int>{0, 1, 4, 5}));
+    EXPECT_EQ(longest, wantLongest);
+    EXPECT_EQ(longest, std::u16string_view(u"a caption longer than every row's").size());
 }
 
 TEST_F(FormsTest, AFailureThatNoHandlerTrapsIsAbsorbedWithABeep) {

@@ -50,6 +50,18 @@ def _(v):
     raise AssertionError("an unknown keysym was taken")
 
 
+@check("ratio: a shot of a page at a device-pixel ratio is read in the scenarios' pixels, half ones too")
+def _(v):
+    # Four device pixels a row, two rows, at a ratio of 2: two design pixels by one.
+    rgb = bytes(range(24))
+    s = web.ScaledShot(4, 2, rgb, 2)
+    assert s.pixel(0, 0) == (0, 1, 2) and s.pixel(1, 0) == (6, 7, 8), (s.pixel(0, 0), s.pixel(1, 0))
+    assert s.pixel(0.5, 0.5) == (15, 16, 17), s.pixel(0.5, 0.5)  # device pixel 1, 1
+    assert s.pixel(2, 0) is None
+    assert s.region(0, 0, 2, 1) == bytes([0, 1, 2, 6, 7, 8]), s.region(0, 0, 2, 1)
+    assert s.region(0.5, 0.5, 1, 1) == bytes([15, 16, 17]), s.region(0.5, 0.5, 1, 1)
+
+
 # ---- in the browser, on the fixture ----
 
 @check("launch: the settings seeded before the load, the window where the page puts it")
@@ -179,6 +191,38 @@ def _(v):
     v.move(w, 100, 110)
     v.click(1)
     assert poll(lambda: v.popups() == []), v.popups()
+
+
+@check("ratio 2: the page at two device pixels a CSS pixel is driven in the same pixels as at 1")
+def _(v):
+    # A browser of its own, at the ratio: the same places, pixels, clicks and pop-ups.
+    work = web.temp_folder()
+    v2 = web.WebView(v.root, work, ratio=2)
+    try:
+        v2.open()
+        v2.launch(SETTINGS)
+        assert v2.tab.eval("devicePixelRatio") == 2
+        w = main_window(v2)
+        assert (w.x, w.y, w.width, w.height) == (43, 55, 315, 218) and w.outer == (40, 30, 321, 246), repr(w)
+        r = v2.tab.call("Page.captureScreenshot", {"format": "png"})
+        assert web.decode_png(base64.b64decode(r["data"]))[:2] == (2048, 1536)
+        swatch(v2, (0x10, 0x20, 0x30))
+        v2.move(w, 270, 40)
+        v2.click(3)
+        swatch(v2, (0, 0, 255))
+        v2.move(w, 100, 110)
+        v2.click(3)
+        assert poll(lambda: v2.popups()) == [(60, 140, 102, 52)], v2.popups()
+        # A box on a half CSS pixel is drawn from the device pixel it starts on.
+        v2.tab.eval("(() => { const d = document.createElement('div'); d.style.cssText = 'position:absolute;"
+                    "left:600.5px;top:500.5px;width:10px;height:10px;background:#ff00ff;z-index:9999';"
+                    "document.body.appendChild(d); return true; })()")
+        s = poll(lambda: v2.shot().pixel(600.5, 500.5) == (255, 0, 255) and v2.shot())
+        assert s, v2.shot().pixel(600.5, 500.5)
+        assert s.pixel(600, 500) != (255, 0, 255), "the half pixel before the box shows it"
+    finally:
+        v2.close()
+        web.remove(work)
 
 
 @check("windows: minimised to the task bar, restored from it")
