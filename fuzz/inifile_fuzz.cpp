@@ -82,10 +82,14 @@ std::vector<std::u16string> load(const std::string& path) {
     return gather.take();
 }
 
-// The bytes of a save of `list`, as the program saves it.
+// The bytes of a save of `list`, as the program saves it (its numbered write, which must
+// give the bytes of the general write of the same entries).
 std::optional<std::string> save(const std::string& path, const std::vector<std::u16string>& list) {
     try {
         ini::ReplaceIni(path, u"Favorites", favlist::Entries(list), {});
+        const std::optional<std::string> general = bytesOf(path);
+        ini::ReplaceNumbered(path, u"Favorites", favlist::kKeyStart, forms::TextList::of(list), {});
+        if (bytesOf(path) != general) broken("the numbered write differs from the general one");
     } catch (const forms::Failure&) {
         broken("a value read from the file cannot be written back");
     }

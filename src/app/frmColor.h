@@ -19,6 +19,7 @@
 
 #include "forms/controls.h"
 #include "forms/profile.h"
+#include "forms/text_list.h"
 
 class frmPal;
 class frmDel;
@@ -91,7 +92,7 @@ public:
     // the favourites it held, so that the save never replaces a file it could not read
     // and can tell what another copy of the program added since.
     forms::profile::FileState favFile = forms::profile::FileState::Missing;
-    std::vector<std::u16string> favRead;
+    forms::TextList favRead;
     // The settings file the load read (empty before it ran): the one every save writes.
     std::string favPath;
     // Set by a save that failed, before its message shows: the file that was not written.

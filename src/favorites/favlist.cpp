@@ -11,7 +11,8 @@ namespace favlist {
 std::u16string KeyOf(int16_t n) {
     // Built in place: a save makes one for each of up to 32,767 favourites.
     if (n <= 0) return u"No." + DecText(static_cast<int64_t>(n));
-    char16_t key[8] = {u'N', u'o', u'.'};
+    static_assert(kKeyStart.size() == 3);
+    char16_t key[8] = {kKeyStart[0], kKeyStart[1], kKeyStart[2]};
     size_t count = 0;
     for (int v = n; v > 0; v /= 10) ++count;
     size_t at = 3 + count;
@@ -20,17 +21,14 @@ std::u16string KeyOf(int16_t n) {
 }
 
 bool LooksLikeRgb(std::u16string_view v) {
-    if (v.size() < 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        char16_t c = v[i];
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-        if (c != u"RGB"[i]) return false;
-    }
-    return true;
+    // A unit with 0x20 added is 'r' only for 'R' and 'r' (and so for the others).
+    return v.size() >= 3 && (v[0] | 0x20) == u'r' && (v[1] | 0x20) == u'g' && (v[2] | 0x20) == u'b';
 }
 
 int KeyNumber(std::string_view folded) {
-    if (folded.size() < 4 || folded.size() > 8 || folded.substr(0, 3) != "no." || folded[3] == '0') return 0;
+    if (folded.size() < 4 || folded.size() > 8 || folded[0] != 'n' || folded[1] != 'o' || folded[2] != '.' ||
+        folded[3] == '0')
+        return 0;
     long n = 0;
     for (const char c : folded.substr(3)) {
         if (c < '0' || c > '9') return 0;
@@ -44,8 +42,7 @@ void Gather::add(std::string_view foldedName, std::string_view value) {
     if (n == 0) return;
     if (n > seen_.size()) {
         // Room for every number at once: a large block is only address space until it is
-        // written, and the texts never move as the file's numbers grow. The marks grow by
-        // doubling (a number past the last seen is not yet seen).
+        // written. The marks grow by doubling (a number past the last seen is not yet seen).
         if (byNumber_.capacity() == 0) byNumber_.reserve(static_cast<size_t>(kMaxFavorites));
         if (seen_.capacity() == 0) seen_.reserve(static_cast<size_t>(kMaxFavorites));
         const size_t grown = std::min(std::max(n, seen_.size() * 2), static_cast<size_t>(kMaxFavorites));
@@ -54,42 +51,75 @@ void Gather::add(std::string_view foldedName, std::string_view value) {
     }
     if (seen_[n - 1]) return;  // of repeated keys the first counts
     seen_[n - 1] = 1;
-    std::u16string& v = byNumber_[n - 1];
-    v = forms::profile::TextOfBytes(value);
+    // Decoded straight onto the end of the one text (at most kMaxFavorites values of at
+    // most ini::kValueBytes bytes each: far within its 32-bit places), which grows by
+    // doubling; plain ASCII, what favourites hold, is widened in place.
+    if (text_.size() - used_ < value.size())
+        text_.resize(std::max({used_ + value.size(), text_.size() * 2, size_t{4096}}));
+    const size_t at = used_;
+    if (forms::profile::WidenPlain(value, text_.data() + at) == value.size()) {
+        used_ += value.size();
+    } else {
+        const std::u16string t = forms::profile::TextOfBytes(value);
+        if (text_.size() - used_ < t.size()) text_.resize(std::max(used_ + t.size(), text_.size() * 2));
+        t.copy(text_.data() + at, t.size());
+        used_ += t.size();
+    }
     // The value ends at its first NUL, as a NUL-terminated buffer would end it (looked for
     // only where the bytes hold one: no other byte reads as a NUL).
-    if (value.find('\0') != std::string_view::npos)
-        if (const size_t nul = v.find(u'\0'); nul != std::u16string::npos) v.resize(nul);
-}
-
-std::vector<std::u16string> Gather::take() {
-    // In place: the favourites move down over the texts that are none.
-    size_t kept = 0;
-    for (size_t i = 0; i < byNumber_.size(); ++i) {
-        if (!seen_[i] || byNumber_[i].empty()) break;
-        if (!LooksLikeRgb(byNumber_[i])) continue;
-        if (kept != i) byNumber_[kept] = std::move(byNumber_[i]);
-        ++kept;
+    if (value.find('\0') != std::string_view::npos) {
+        const auto from = text_.begin() + static_cast<std::ptrdiff_t>(at);
+        used_ = at + static_cast<size_t>(
+                         std::find(from, text_.begin() + static_cast<std::ptrdiff_t>(used_), u'\0') - from);
     }
-    byNumber_.resize(kept);
-    seen_.clear();
-    return std::move(byNumber_);
+    byNumber_[n - 1] = {static_cast<uint32_t>(at), static_cast<uint32_t>(used_ - at)};
 }
 
-std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
-                                      const std::vector<std::u16string>& before) {
+TextList Gather::takeList() {
+    // No.1, No.2, ... up to the first missing or empty one, those that look like the RGB
+    // form, in that order. A file that holds them in that order and nothing else, as
+    // every save writes it, already has them end to end in text_, which becomes the list.
+    size_t count = 0, units = 0;
+    bool asRead = true;
+    for (; count < byNumber_.size() && seen_[count] && byNumber_[count].length > 0; ++count) {
+        const Slot& s = byNumber_[count];
+        asRead = asRead && s.at == units && LooksLikeRgb(std::u16string_view(text_.data() + s.at, s.length));
+        units += s.length;
+    }
+    TextList list;
+    if (asRead) {
+        std::vector<uint32_t> ends(count);
+        for (size_t i = 0; i < count; ++i) ends[i] = byNumber_[i].at + byNumber_[i].length;
+        list = TextList::fromParts(std::move(text_), std::move(ends));
+    } else {
+        list.reserve(count, units);
+        const std::u16string_view text(text_.data(), used_);
+        for (size_t i = 0; i < count; ++i) {
+            const std::u16string_view v = text.substr(byNumber_[i].at, byNumber_[i].length);
+            if (LooksLikeRgb(v)) list.push_back(v);
+        }
+    }
+    text_.clear();
+    used_ = 0;
+    byNumber_.clear();
+    seen_.clear();
+    return list;
+}
+
+TextList Additions(const TextList& now, const TextList& before) {
     // Each text of `before` accounts for one equal text of `now`, in one pass over each
     // (a save of 32,767 favourites must not compare every pair). Where the two begin
     // alike, each text of that stretch accounts for its own twin, and the counting starts
     // after it: a file no other copy has touched takes no counting at all.
+    if (now == before) return {};
     size_t same = 0;
     while (same < now.size() && same < before.size() && now[same] == before[same]) ++same;
     std::unordered_map<std::u16string_view, size_t> rest;
     rest.reserve(before.size() - same);
     for (size_t i = same; i < before.size(); ++i) ++rest[before[i]];
-    std::vector<std::u16string> out;
+    TextList out;
     for (size_t i = same; i < now.size(); ++i) {
-        const std::u16string& v = now[i];
+        const std::u16string_view v = now[i];
         if (auto it = rest.find(v); it != rest.end() && it->second > 0)
             --it->second;
         else
@@ -98,17 +128,34 @@ std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
     return out;
 }
 
+std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
+                                      const std::vector<std::u16string>& before) {
+    return Additions(TextList::of(now), TextList::of(before)).strings();
+}
+
+std::optional<TextList> ToSave(forms::profile::FileState loadedState, const TextList& loaded, TextList own,
+                               forms::profile::FileState nowState, const TextList& now) {
+    using forms::profile::FileState;
+    if (loadedState == FileState::Unreadable || nowState == FileState::Unreadable) return std::nullopt;
+    TextList list = std::move(own);
+    const TextList added = Additions(now, loaded);
+    const size_t room =
+        static_cast<size_t>(kMaxFavorites) - std::min(list.size(), static_cast<size_t>(kMaxFavorites));
+    const size_t taken = std::min(added.size(), room);
+    list.reserve(taken, taken == 0 ? 0 : added.ends()[taken - 1]);
+    for (size_t i = 0; i < taken; ++i) list.push_back(added[i]);
+    return list;
+}
+
 std::optional<std::vector<std::u16string>> ToSave(forms::profile::FileState loadedState,
                                                   const std::vector<std::u16string>& loaded,
                                                   std::vector<std::u16string> own,
                                                   forms::profile::FileState nowState,
                                                   const std::vector<std::u16string>& now) {
-    using forms::profile::FileState;
-    if (loadedState == FileState::Unreadable || nowState == FileState::Unreadable) return std::nullopt;
-    std::vector<std::u16string> list = std::move(own);
-    for (auto& v : Additions(now, loaded))
-        if (list.size() < static_cast<size_t>(kMaxFavorites)) list.push_back(std::move(v));
-    return list;
+    const std::optional<TextList> list =
+        ToSave(loadedState, TextList::of(loaded), TextList::of(own), nowState, TextList::of(now));
+    if (!list) return std::nullopt;
+    return list->strings();
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> Entries(std::vector<std::u16string>&& list) {

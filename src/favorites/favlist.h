@@ -3,12 +3,14 @@
 // program changed the file in the meantime. No state, no files.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "forms/profile.h"
+#include "forms/text_list.h"
 
 namespace favlist {
 
@@ -16,7 +18,10 @@ namespace favlist {
 constexpr int16_t kMaxFavorites = 32767;
 
 // The key of favourite n: "No." and n in decimal.
+inline constexpr std::u16string_view kKeyStart = u"No.";
 std::u16string KeyOf(int16_t n);
+
+using forms::TextList;
 
 // A favourite is a text whose first three characters read "RGB" in any letter case.
 bool LooksLikeRgb(std::u16string_view v);
@@ -34,20 +39,32 @@ int KeyNumber(std::string_view folded);
 class Gather {
 public:
     void add(std::string_view foldedName, std::string_view value);
-    std::vector<std::u16string> take();
+    TextList takeList();
+    std::vector<std::u16string> take() { return takeList().strings(); }
 
 private:
-    std::vector<std::u16string> byNumber_;  // the first value of key number n at n - 1
+    // The first value of key number n is at n - 1: where its text lies in text_ (the
+    // values decoded end to end, in file order; the first used_ units of it).
+    struct Slot {
+        uint32_t at = 0;
+        uint32_t length = 0;
+    };
+    std::u16string text_;  // its size is its room, grown by doubling
+    size_t used_ = 0;
+    std::vector<Slot> byNumber_;
     std::vector<char> seen_;
 };
 
 // What `now` holds beyond `before`, counting equal texts one by one, in `now`'s order.
+TextList Additions(const TextList& now, const TextList& before);
 std::vector<std::u16string> Additions(const std::vector<std::u16string>& now,
                                       const std::vector<std::u16string>& before);
 
 // What a save writes: this copy's favourites `own`, then what another copy added to the
 // file (`now`, as read again at the save) since this copy read it (`loaded`), up to the
 // limit. Nothing (no write at all) when the file could not be read, then or now.
+std::optional<TextList> ToSave(forms::profile::FileState loadedState, const TextList& loaded, TextList own,
+                               forms::profile::FileState nowState, const TextList& now);
 std::optional<std::vector<std::u16string>> ToSave(forms::profile::FileState loadedState,
                                                   const std::vector<std::u16string>& loaded,
                                                   std::vector<std::u16string> own,

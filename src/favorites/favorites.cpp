@@ -23,11 +23,11 @@ constexpr std::u16string_view kSection = u"Favorites";
 
 // The favourites of the settings file at `path` into `out` (none unless it was read),
 // and how reading it went.
-forms::profile::FileState ReadFavoritesFile(const std::string& path, std::vector<std::u16string>& out) {
+forms::profile::FileState ReadFavoritesFile(const std::string& path, forms::TextList& out) {
     favlist::Gather gather;
     const forms::profile::FileState state = ini::VisitSection(
         path, kSection, [&](std::string_view name, std::string_view value) { gather.add(name, value); });
-    out = gather.take();
+    out = gather.takeList();
     if (state != forms::profile::FileState::Read) out.clear();
     return state;
 }
@@ -53,11 +53,10 @@ void frmColor::LoadFavorites() {
             favRead.clear();
         }
     }
-    for (const std::u16string& v : favRead) {
-        ++Kaz;
-        mnuFavSelList.load(Kaz, v);
-        mnuFavDelList.load(Kaz, v);
-    }
+    // Both arrays take the whole list at once, captions and all.
+    mnuFavSelList.loadMany(Kaz + 1, favRead.text(), favRead.ends());
+    mnuFavDelList.loadMany(Kaz + 1, favRead.text(), favRead.ends());
+    Kaz = static_cast<int16_t>(Kaz + favRead.size());
     if (Kaz > 0) {
         mnuFavSelList[0].setVisible(false);
         mnuFavDelList[0].setVisible(false);
@@ -72,9 +71,14 @@ std::optional<std::u16string> frmColor::WriteFavorites() {
     // A file whose favourites could not be read is never replaced: the save would lose
     // them.
     if (favFile == forms::profile::FileState::Unreadable) return failed;
-    std::vector<std::u16string> own;
-    own.reserve(static_cast<size_t>(Kaz));
-    for (int n = 1; n <= Kaz; ++n) own.emplace_back(mnuFavSelList.caption(n));  // int: Kaz may be 32767
+    // This copy's favourites, the arrays' captions copied once into one list.
+    forms::TextList own;
+    {
+        size_t units = 0;
+        for (int n = 1; n <= Kaz; ++n) units += mnuFavSelList.caption(n).size();  // int: Kaz may be 32767
+        own.reserve(static_cast<size_t>(Kaz), units);
+        for (int n = 1; n <= Kaz; ++n) own.push_back(mnuFavSelList.caption(n));
+    }
     // The new file replaces the old one in one step, or not at all: the user never ends
     // up with fewer favourites than the file held, and is told when the save failed.
     try {
@@ -88,19 +92,15 @@ std::optional<std::u16string> frmColor::WriteFavorites() {
         if (lock.state() == forms::profile::SaveLock::State::Busy ||
             !forms::profile::FinishRewrite(path, copies))
             return failed;
-        std::vector<std::u16string> now;
+        forms::TextList now;
         const forms::profile::FileState nowState = ReadFavoritesFile(path, now);
-        std::optional<std::vector<std::u16string>> list =
+        std::optional<forms::TextList> list =
             favlist::ToSave(favFile, favRead, std::move(own), nowState, now);
         if (!list) return failed;
-        // The texts move into the entries written and back into the list of what the
-        // file now holds.
-        std::vector<std::pair<std::u16string, std::u16string>> entries = favlist::Entries(std::move(*list));
-        ini::ReplaceIni(path, kSection, entries, copies);
+        ini::ReplaceNumbered(path, kSection, favlist::kKeyStart, *list, copies);
+        // What the file now holds.
         favFile = forms::profile::FileState::Read;
-        favRead.clear();
-        favRead.reserve(entries.size());
-        for (auto& e : entries) favRead.push_back(std::move(e.second));
+        favRead = std::move(*list);
     } catch (const std::exception&) {
         return failed;
     }

@@ -14,6 +14,7 @@
 
 #include "forms/location.h"
 #include "forms/profile.h"
+#include "forms/text_list.h"
 
 namespace ini {
 
@@ -57,6 +58,11 @@ forms::profile::FileState VisitSection(const std::string& path, std::u16string_v
 void ReplaceIni(const std::string& path, std::u16string_view section,
                 const std::vector<std::pair<std::u16string, std::u16string>>& entries,
                 const std::string& copyFolder);
+
+// The same with the entries `keyStart` 1, `keyStart` 2, ... holding `values` in order
+// (the favourites' save: the keys No.1, No.2, ...), the file's bytes built in one buffer.
+void ReplaceNumbered(const std::string& path, std::u16string_view section, std::u16string_view keyStart,
+                     const forms::TextList& values, const std::string& copyFolder);
 
 // The platform's folder for the copy of a rewrite in place (Platform::rewriteCopyFolder).
 std::string CopyFolder();

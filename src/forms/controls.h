@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -537,6 +538,11 @@ public:
     void load(int i);
     // The same with this caption in place of item 0's, as load and then setCaption give.
     void load(int i, std::u16string_view caption);
+    // Items first, first + 1, ... made at once, as load(i, caption) for each would make
+    // them: their captions lie end to end in `captions`, caption k ending at ends[k]
+    // (caption 0 starts at 0). Fails (InvalidCall) before any is made when one of them
+    // exists or the last would be past 32767. The view hears of it once.
+    void loadMany(int first, std::u16string_view captions, std::span<const uint32_t> ends);
     // Destroys item i; fails (InvalidCall) for item 0 or a missing item.
     void unload(int i);
 
@@ -557,6 +563,7 @@ private:
     bool state(int i, uint8_t bit) const;
     void setState(int i, uint8_t bit, bool on, Prop p);
     void make(int i, std::u16string_view caption);
+    uint8_t madeFlags() const;  // a new item's flags: item 0's state
     Row placed(std::u16string_view caption, uint8_t flags);
     void itemChanged(Prop p) { notify(p); }
 

@@ -213,16 +213,56 @@ void MenuArray::load(int i) { make(i, caption(0)); }
 
 void MenuArray::load(int i, std::u16string_view caption) { make(i, caption); }
 
-void MenuArray::make(int i, std::u16string_view caption) {
-    if (i < 1 || i > 32767 || exists(i))
-        fail(Failure::Kind::InvalidCall, "cannot create menu item " + std::to_string(i));
-    // Item 0's state, read once.
+uint8_t MenuArray::madeFlags() const {
     uint8_t flags = kExists;
     if (const MenuItem* first = object(0))
         flags |= (first->checked_ ? kChecked : 0) | (first->visible_ ? kVisible : 0) |
                  (first->enabled_ ? kEnabled : 0);
     else
         flags |= rows_[0].flags & (kChecked | kVisible | kEnabled);
+    return flags;
+}
+
+void MenuArray::loadMany(int first, std::u16string_view captions, std::span<const uint32_t> ends) {
+    if (ends.empty()) return;
+    const auto count = static_cast<int64_t>(ends.size());
+    if (first < 1 || first + count - 1 > 32767 || ends.back() > captions.size())
+        fail(Failure::Kind::InvalidCall, "cannot create menu items from " + std::to_string(first));
+    for (int i = first; i < first + static_cast<int>(count); ++i)
+        if (exists(i)) fail(Failure::Kind::InvalidCall, "cannot create menu item " + std::to_string(i));
+    if (!std::is_sorted(ends.begin(), ends.end()))
+        fail(Failure::Kind::InvalidCall, "menu captions out of order in " + name());
+    if (text_.size() + ends.back() > UINT32_MAX)
+        fail(Failure::Kind::InvalidCall, "menu captions too long in " + name());
+    const uint8_t flags = madeFlags();
+    // The captions go in with one copy (through a copy of their own when they lie in the
+    // text itself), each row pointing at its stretch of it.
+    const std::less<const char16_t*> before;
+    const bool inside = !text_.empty() && !before(captions.data(), text_.data()) &&
+                        before(captions.data(), text_.data() + text_.size());
+    const auto base = static_cast<uint32_t>(text_.size());
+    if (inside)
+        text_.append(std::u16string(captions.substr(0, ends.back())));
+    else
+        text_.append(captions.substr(0, ends.back()));
+    const size_t last = static_cast<size_t>(first) + ends.size();
+    if (rows_.size() < last) rows_.resize(last);
+    uint32_t at = 0;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        Row& r = rows_[static_cast<size_t>(first) + k];
+        r.at = base + at;
+        r.length = ends[k] - at;
+        r.flags = flags;
+        at = ends[k];
+    }
+    notify(Prop::Items);
+}
+
+void MenuArray::make(int i, std::u16string_view caption) {
+    if (i < 1 || i > 32767 || exists(i))
+        fail(Failure::Kind::InvalidCall, "cannot create menu item " + std::to_string(i));
+    // Item 0's state, read once.
+    const uint8_t flags = madeFlags();
     // A caption that lies in the text (item 0's) is copied before the text grows.
     const std::less<const char16_t*> before;
     const bool inside = !text_.empty() && !before(caption.data(), text_.data()) &&

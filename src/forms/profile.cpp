@@ -4,7 +4,12 @@
 #include "forms/profile.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "forms/failure.h"
 #include "forms/profile_io.h"
@@ -126,15 +131,62 @@ void rewriteInPlace(const std::string& target, std::string_view contents, bool& 
 
 }  // namespace io
 
+namespace {
+
+// The bytes below 0x80 at the start of `bytes` (up to `n` of them) widened unit for unit
+// into `to`; how many. Sixteen at a time where the processor has SSE2.
+size_t widenPlain(const char* bytes, size_t n, char16_t* to) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(v) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    if (i + 8 <= n) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(v) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, zero));
+            i += 8;
+        }
+    }
+#endif
+    for (; i < n && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) to[i] = static_cast<char16_t>(bytes[i]);
+    return i;
+}
+
+// Plain ASCII, what the favourites hold, is the same text unit for unit in every code
+// page: widened onto the end of `out` (through a small buffer, so that the text is
+// copied once) when every byte is below 0x80; false, with `out` as it was, otherwise.
+bool appendPlain(std::u16string& out, std::string_view bytes) {
+    const size_t at = out.size();
+    char16_t buf[256];
+    for (size_t done = 0; done < bytes.size();) {
+        const size_t n = std::min(bytes.size() - done, std::size(buf));
+        if (widenPlain(bytes.data() + done, n, buf) != n) {
+            out.resize(at);
+            return false;
+        }
+        out.append(buf, n);
+        done += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+size_t WidenPlain(std::string_view bytes, char16_t* to) { return widenPlain(bytes.data(), bytes.size(), to); }
+
+void AppendTextOfBytes(std::u16string& out, std::string_view bytes) {
+    if (!appendPlain(out, bytes)) out += TextOfBytes(bytes);
+}
+
 std::u16string TextOfBytes(std::string_view bytes) {
-    // Plain ASCII, what the favourites hold, is the same text unit for unit in every
-    // code page.
     {
-        std::u16string plain(bytes.size(), u'\0');
-        size_t i = 0;
-        for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
-            plain[i] = static_cast<char16_t>(bytes[i]);
-        if (i == bytes.size()) return plain;
+        std::u16string plain;
+        if (appendPlain(plain, bytes)) return plain;
     }
     std::u16string out;
     out.reserve(bytes.size());

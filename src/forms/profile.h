@@ -75,11 +75,11 @@ public:
     void finish();
 
 private:
-    void endLine();
+    void endLine(std::string_view text);
 
     std::string section_;
     Visit visit_;
-    std::string name_;  // the folded name of the line being handed to visit_
+    std::string name_;  // the folded name of a long key line being handed to visit_
     size_t valueMax_;
     std::string line_;
     bool first_ = true, afterCr_ = false, inSection_ = false, sectionDone_ = false;
@@ -117,6 +117,11 @@ bool SameFile(const std::string& a, const std::string& b);
 // into that byte. So a value read and written unchanged keeps its bytes. A character the
 // code page lacks is written as the code page's default character.
 std::u16string TextOfBytes(std::string_view bytes);
+// TextOfBytes(bytes) put on the end of `out`, with no text between for plain ASCII.
+void AppendTextOfBytes(std::u16string& out, std::string_view bytes);
+// The plain ASCII bytes at the start of `bytes` widened unit for unit into `to` (room for
+// bytes.size() units): how many. When that is all of them, `to` holds TextOfBytes(bytes).
+size_t WidenPlain(std::string_view bytes, char16_t* to);
 std::string BytesOfText(std::u16string_view text);
 
 // Holds an advisory lock for a save to the file at `path` (on its folder, which the

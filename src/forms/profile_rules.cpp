@@ -3,6 +3,8 @@
 // the copy that makes a rewrite in place safe. The file system itself is reached only
 // through profile_io.h.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +13,10 @@
 #include "forms/profile.h"
 #include "forms/profile_io.h"
 #include "forms/profile_testing.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace forms::profile {
 
@@ -34,6 +40,36 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
+}
+
+// Where the line that starts at `from` ends: the first LF or CR at or after it, `size`
+// when there is none. Sixteen bytes at a time where the processor has SSE2.
+size_t lineEnd(const char* data, size_t from, size_t size) {
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (hits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+    }
+#endif
+    while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
+    return i;
+}
+
+// The eight bytes at `from` with the ASCII capitals made small, to `to` (SWAR: each byte
+// is a lane of the 64-bit word).
+void lower8(const char* from, char* to) {
+    uint64_t x;
+    std::memcpy(&x, from, 8);
+    constexpr uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+    const uint64_t low7 = x & ~high;
+    const uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * ones;  // high bit set: byte > 'Z'
+    const uint64_t fromA = low7 + (0x80 - 'A') * ones;       // high bit set: byte >= 'A'
+    const uint64_t capital = (fromA ^ aboveZ) & ~x & high;
+    x |= capital >> 2;  // 0x80 >> 2 is the 0x20 between a capital and its small letter
+    std::memcpy(to, &x, 8);
 }
 
 struct Line {
@@ -207,53 +243,90 @@ SectionReader::SectionReader(std::string_view section, Visit visit, size_t value
     : section_(section), visit_(std::move(visit)), valueMax_(valueMax) {}
 
 void SectionReader::feed(std::string_view bytes) {
-    for (size_t pos = 0; pos < bytes.size();) {
+    // Once the section has ended nothing more is handed on.
+    if (sectionDone_) return;
+    // One pass over the piece: a line wholly inside it is read where it lies; only a line
+    // cut off by the piece's end is kept in line_.
+    const char* const data = bytes.data();
+    const size_t size = bytes.size();
+    for (size_t pos = 0; pos < size;) {
         if (afterCr_) {
             afterCr_ = false;
-            if (bytes[pos] == '\n') {
+            if (data[pos] == '\n') {
                 ++pos;
                 continue;
             }
         }
-        // (A plain scan: find_first_of would look each byte up in the set of two.)
-        size_t end = pos;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-        const size_t room = kMaxLineBytes > line_.size() ? kMaxLineBytes - line_.size() : 0;
-        line_.append(bytes.substr(pos, std::min(end - pos, room)));
-        if (end == bytes.size()) return;
-        afterCr_ = bytes[end] == '\r';
-        endLine();
+        const size_t end = lineEnd(data, pos, size);
+        if (line_.empty() && end < size) {
+            endLine(bytes.substr(pos, std::min(end - pos, kMaxLineBytes)));
+        } else {
+            const size_t room = kMaxLineBytes > line_.size() ? kMaxLineBytes - line_.size() : 0;
+            line_.append(bytes.substr(pos, std::min(end - pos, room)));
+            if (end == size) return;
+            endLine(line_);
+            line_.clear();
+        }
+        if (sectionDone_) return;
+        afterCr_ = data[end] == '\r';
         pos = end + 1;
     }
 }
 
 void SectionReader::finish() {
-    if (!line_.empty()) endLine();
+    if (!line_.empty()) endLine(line_);
+    line_.clear();
 }
 
-void SectionReader::endLine() {
-    std::string_view text = line_;
+void SectionReader::endLine(std::string_view text) {
     if (first_) {
         first_ = false;
         if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     }
-    if (!sectionDone_) {
-        const Line line = classify(text);
-        if (line.kind == Line::Kind::Section) {
-            // Only the first section of that name is read; it ends at the next section.
-            if (inSection_)
-                sectionDone_ = true;
-            else
-                inSection_ = equalFold(line.name, section_);
-            inSection_ = inSection_ && !sectionDone_;
-        } else if (inSection_ && line.kind == Line::Kind::Key) {
-            name_.assign(line.name);
-            for (char& c : name_)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            visit_(name_, line.value.substr(0, io::fitBytes(line.value, valueMax_)));
-        }
+    if (sectionDone_) return;
+    // Told by the line's first byte that is no blank: outside the section only a section
+    // line matters; inside it, a key line is read where it lies (the rules of classify,
+    // with the line's start already passed over).
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t first = 0;
+    while (first < text.size() && blank(text[first])) ++first;
+    if (first == text.size() || text[first] == ';') return;
+    if (text[first] == '[') {
+        const Line line = classify(text.substr(first));
+        // Only the first section of that name is read; it ends at the next section.
+        if (inSection_)
+            sectionDone_ = true;
+        else
+            inSection_ = equalFold(line.name, section_);
+        return;
     }
-    line_.clear();
+    if (!inSection_) return;
+    const void* eqAt = std::memchr(text.data() + first, '=', text.size() - first);
+    if (!eqAt) return;
+    const auto eq = static_cast<size_t>(static_cast<const char*>(eqAt) - text.data());
+    size_t nameEnd = eq;
+    while (nameEnd > first && blank(text[nameEnd - 1])) --nameEnd;
+    size_t from = eq + 1, to = text.size();
+    while (from < to && blank(text[from])) ++from;
+    while (to > from && blank(text[to - 1])) --to;
+    const std::string_view value = text.substr(from, to - from);
+    // The name folded to lower case, on the stack when it is short (as keys are), eight
+    // bytes at a time: the line holds the '=' and more after the name, so the last eight
+    // read from it may reach past the name but not past the line.
+    const size_t length = nameEnd - first;
+    char small[48];
+    char* folded = small;
+    if (length + 8 > sizeof small) {
+        name_.resize(length + 8);
+        folded = name_.data();
+    }
+    size_t i = 0;
+    for (; i < length && first + i + 8 <= text.size(); i += 8) lower8(text.data() + first + i, folded + i);
+    for (; i < length; ++i) {
+        const char c = text[first + i];
+        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    visit_(std::string_view(folded, length), value.substr(0, io::fitBytes(value, valueMax_)));
 }
 
 FileState VisitSectionFile(const std::string& path, std::string_view section, SectionReader::Visit visit,

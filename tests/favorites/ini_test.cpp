@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "forms/headless.h"
 #include "forms/text.h"
 #include "support/app_fixture.h"
+#include "support/reference_ini.h"
 
 namespace fs = std::filesystem;
 
@@ -132,6 +134,88 @@ TEST_F(IniTest, ReplaceHoldsOnlyTheGivenKeysAndRemovesAnEmptyFile) {
     EXPECT_FALSE(fs::exists(file()));
     replace({});  // nothing to remove is no failure
     EXPECT_EQ(files::names(folder), std::set<std::string>{});
+}
+#endif
+
+// Compiled for Linux only: the reference reader reads the Linux form of the file (UTF-8).
+#ifndef _WIN32
+// The reader takes its lines and names sixteen and eight bytes at a time, and the load
+// widens plain values sixteen and eight at a time: names and values of every length
+// around those steps, with capitals, blanks, a byte that is no plain ASCII (a UTF-8
+// character and a lone byte) at every place, and each kind of line end, read as the
+// reference reader reads them, by key and as the favourites the start-up takes.
+TEST_F(IniTest, TheReadAgreesWithTheReferenceOverLinesOfEveryLength) {
+    std::string text = "[Favorites]\n";
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::vector<std::u16string> values;  // the texts, made apart from the program's decoding
+    int n = 0;
+    for (size_t length = 0; length <= 40; ++length) {
+        for (size_t odd = 0; odd <= length + 1; ++odd) {
+            ++n;
+            std::string value = "RGB(" + std::string(length, '7');
+            values.push_back(u"RGB(" + std::u16string(length, u'7'));
+            if (odd < length) {
+                value.insert(4 + odd, odd % 2 ? "\xE8\x89\xB2" : "\xFF");
+                values.back().insert(4 + odd, odd % 2 ? u"色" : u"\xDCFF");
+            }
+            std::string key = (n % 3 ? "NO." : "no.") + std::to_string(n);
+            if (length % 4 == 1) key = std::string(length % 8, ' ') + key + "\t";
+            if (odd == length + 1) value = "  " + value + " ";
+            text += key + "=" + value + ends[n % 3];
+            // a key whose name is long, folded but not a favourite's
+            if (odd == 0) text += "Other.Key.With.A.Long.Name." + std::to_string(length) + "=x\n";
+        }
+    }
+    text += "[Next]\nNo.1=RGB(after)\n";
+    files::write(file(), text);
+    const auto want = reference::section(text, "Favorites", ini::kValueBytes);
+    std::map<std::string, std::u16string> got;
+    for (const auto& [name, value] : read()) got.emplace(name, value);
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [name, value] : want) EXPECT_EQ(got[name], forms::profile::TextOfBytes(value)) << name;
+    EXPECT_EQ(load(), reference::favourites(text));
+    EXPECT_EQ(load(), values);
+}
+
+// The favourites' save builds its file in one buffer, keys numbered in place: the same
+// bytes as the general write of the same entries, plain, non-ASCII and lone-byte texts
+// alike; a text that would break its line is refused before the file is touched.
+TEST_F(IniTest, TheNumberedWriteGivesTheBytesOfTheGeneralOne) {
+    std::vector<std::u16string> list;
+    for (int i = 0; i < 1200; ++i)
+        list.push_back(i % 5 == 0   ? u"RGB(" + std::u16string(static_cast<size_t>(i % 40), u'1') + u")"
+                       : i % 5 == 1 ? u"RGB(色" + std::u16string(static_cast<size_t>(i % 9), u'2') + u")"
+                       : i % 5 == 2 ? std::u16string(u"rgb(\xDC81,") + u"3)"
+                                    : u"RGB(" + forms::u16(std::to_string(i)) + u")");
+    replace(favlist::Entries(list));
+    const std::string general = files::read(file());
+    fs::remove(file());
+    ini::ReplaceNumbered(path(), u"Favorites", favlist::kKeyStart, forms::TextList::of(list), {});
+    EXPECT_EQ(files::read(file()), general);
+    EXPECT_EQ(load(), list);
+
+    for (const std::u16string bad : {u"RGB(1,\n2,3)", u"RGB(1,2,3)\r"}) {
+        std::vector<std::u16string> broken = list;
+        broken.push_back(bad);
+        EXPECT_THROW(
+            ini::ReplaceNumbered(path(), u"Favorites", favlist::kKeyStart, forms::TextList::of(broken), {}),
+            forms::Failure);
+        EXPECT_EQ(files::read(file()), general);
+    }
+    ini::ReplaceNumbered(path(), u"Favorites", favlist::kKeyStart, forms::TextList{}, {});
+    EXPECT_FALSE(fs::exists(file()));
+
+    // A list longer than the favourites' limit is written whole, keys of six digits and
+    // all (111,106 entries: where room counted for keys of five digits would run out at
+    // the last one).
+    forms::TextList longList;
+    std::string expected = "[Favorites]\n";
+    for (int i = 1; i <= 111106; ++i) {
+        longList.push_back(u"x");
+        expected += "No." + std::to_string(i) + "=x\n";
+    }
+    ini::ReplaceNumbered(path(), u"Favorites", favlist::kKeyStart, longList, {});
+    EXPECT_EQ(files::read(file()), expected);
 }
 #endif
 

@@ -224,6 +224,67 @@ TEST_F(FormsTest, MenuArrayItemsReadAndChangeByIndexAndAsObjects) {
     EXPECT_THROW(list.setCaption(2, u"x"), Failure);
 }
 
+// Many items made at once are the items load(i, caption) makes one by one: their
+// captions, item 0's state, room for changes later; the view hears of it once, and a
+// call that cannot make them all makes none.
+TEST_F(FormsTest, MenuArrayLoadsManyItemsAtOnceAsOneByOne) {
+    struct Count final : forms::View {
+        void changed(forms::Prop p) override { props.push_back(p); }
+        std::vector<forms::Prop> props;
+    } seen;
+    forms::MenuArray many, single;
+    for (forms::MenuArray* a : {&many, &single}) {
+        (*a)[0].setCaption(u"(なし)");
+        a->setChecked(0, true);
+        a->load(1, u"first");
+    }
+    std::u16string text;
+    std::vector<uint32_t> ends;
+    for (int i = 0; i < 500; ++i) {
+        text += u"RGB(" + std::u16string(static_cast<size_t>(i % 13), u'5') + u")";
+        ends.push_back(static_cast<uint32_t>(text.size()));
+    }
+    ends.push_back(ends.back());  // an empty caption
+    many.attachView(&seen);
+    many.loadMany(2, text, ends);
+    EXPECT_EQ(seen.props, std::vector<forms::Prop>{forms::Prop::Items});
+    uint32_t at = 0;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        single.load(static_cast<int>(k) + 2, std::u16string_view(text).substr(at, ends[k] - at));
+        at = ends[k];
+    }
+    ASSERT_EQ(many.size(), single.size());
+    for (int i = 0; i < many.size(); ++i) {
+        ASSERT_EQ(many.caption(i), single.caption(i)) << i;
+        ASSERT_EQ(many.checked(i), single.checked(i)) << i;
+        ASSERT_EQ(many.visible(i), single.visible(i)) << i;
+    }
+    many.setCaption(3, u"RGB(255,255,255) longer than before");
+    EXPECT_EQ(many.caption(3), u"RGB(255,255,255) longer than before");
+    EXPECT_EQ(many.caption(4), single.caption(4));
+
+    // Its own captions, read from its own text, can be loaded again.
+    const std::u16string_view own = many.caption(4);
+    const std::vector<uint32_t> one{static_cast<uint32_t>(own.size())};
+    many.loadMany(many.size(), own, one);
+    EXPECT_EQ(many.caption(many.size() - 1), single.caption(4));
+
+    const int size = many.size();
+    seen.props.clear();
+    const std::vector<uint32_t> two{1, 2}, backwards{2, 1}, pastTheText{1, 9};
+    EXPECT_THROW(many.loadMany(size - 1, u"ab", two), Failure);  // the first exists
+    EXPECT_THROW(many.loadMany(32767, u"ab", two), Failure);     // the second is past 32767
+    EXPECT_THROW(many.loadMany(0, u"ab", two), Failure);
+    EXPECT_THROW(many.loadMany(size, u"ab", backwards), Failure);
+    EXPECT_THROW(many.loadMany(size, u"ab", pastTheText), Failure);
+    EXPECT_EQ(many.size(), size);
+    EXPECT_FALSE(many.exists(32767));
+    EXPECT_TRUE(seen.props.empty());
+    many.loadMany(32766, u"ab", two);  // up to the last index, with a gap before
+    EXPECT_EQ(many.caption(32767), u"b");
+    EXPECT_FALSE(many.exists(size));
+}
+
 // The one-pass listing a view uses for a long array agrees with the items read one by
 // one: a destroyed item, one hidden by index, and items that are objects of their own
 // (their caption and visibility then live in the object).
