@@ -420,12 +420,11 @@ void FormWin::Popups::drawRow(HDC dc, const RECT& r, const Popup& p, int slot, b
     }
 }
 
-void FormWin::Popups::takeWindow(Popup& p) {
-    ++p.looks;
+HWND PopupWindowOf(HMENU menu) {
     struct Search {
         HMENU menu;
         HWND found;
-    } search{p.menu, nullptr};
+    } search{menu, nullptr};
     // The system's popup windows are top-level windows of this thread, of class #32768.
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -438,13 +437,19 @@ void FormWin::Popups::takeWindow(Popup& p) {
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (!search.found) return;
-    p.window = search.found;
+    return search.found;
+}
+
+void FormWin::Popups::takeWindow(Popup& p) {
+    ++p.looks;
+    HWND found = PopupWindowOf(p.menu);
+    if (!found) return;
+    p.window = found;
     for (const Taken& t : g_taken)
-        if (t.window == search.found) return;
+        if (t.window == found) return;
     auto* system = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(search.found, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProc)));
-    if (system) g_taken.push_back({search.found, system});
+        SetWindowLongPtrW(found, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProc)));
+    if (system) g_taken.push_back({found, system});
 }
 
 LRESULT CALLBACK FormWin::Popups::windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {

@@ -13,6 +13,9 @@
 
 namespace win32 {
 
+// The system's window of an open popup menu of this thread, or null while it is closed.
+HWND PopupWindowOf(HMENU menu);
+
 struct FormWin::TopView final : forms::View {
     TopView(FormWin& w, forms::MenuItem& i) : win(w), item(&i) { i.attachView(this); }
     ~TopView() override {

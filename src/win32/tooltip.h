@@ -46,9 +46,9 @@ private:
     void stopTimers();
 
     FormWin& form_;
-    HWND tip_ = nullptr;   // made at the first tooltip shown
-    HWND hot_ = nullptr;   // the control window the pointer is in
-    POINT last_{-1, -1};   // where the pointer last moved to, on the screen
+    HWND tip_ = nullptr;  // made at the first tooltip shown
+    HWND hot_ = nullptr;  // the control window the pointer is in
+    POINT last_{-1, -1};  // where the pointer last moved to, on the screen
     bool showing_ = false;
     std::u16string text_;  // the text shown
 };

@@ -21,6 +21,7 @@
 #include <oleacc.h>
 
 #include "win32/formwin.h"
+#include "win32/menus.h"
 #include "win32/win32platform.h"
 
 namespace {
@@ -40,26 +41,6 @@ HWND g_target = nullptr;
 std::u16string g_offered;
 // A step of {false, 0} among the keys runs this instead, inside the menu loop.
 void (*g_check)() = nullptr;
-
-// The system's popup window of this thread that shows `menu`, or nullptr.
-HWND popupWindowOf(HMENU menu) {
-    struct Search {
-        HMENU menu;
-        HWND found;
-    } search{menu, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM l) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(l);
-            wchar_t name[8];
-            if (GetClassNameW(h, name, 8) != 6 || std::wstring_view(name) != L"#32768") return TRUE;
-            if (reinterpret_cast<HMENU>(SendMessageW(h, MN_GETHMENU, 0, 0)) != s.menu) return TRUE;
-            s.found = h;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // The client area of h as 32-bit pixels, either as it shows on screen or as the
 // system's own drawing of it (WM_PRINTCLIENT) gives it.
@@ -227,7 +208,7 @@ TEST_F(FavouritesMenuTest, ThePopupPaintsTheRowsAsTheSystemDrawsThem) {
     g_painted.clear();
     g_check = [] {
         // The sub-menu is made again each time the Favourites menu opens.
-        HWND h = popupWindowOf(GetSubMenu(GetSubMenu(GetMenu(g_target), 2), 1));
+        HWND h = win32::PopupWindowOf(GetSubMenu(GetSubMenu(GetMenu(g_target), 2), 1));
         if (!h) {
             g_painted.push_back(-1);
             return;
